@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -629,8 +630,16 @@ TEST_F(ControlsTest, HostileGeometryIsClampedNotWrapped) {
                                   {"LockBottom", Boolean(locked)}});
       QWidget* widget = internal::Native::Widget(*canvas);
       EXPECT_EQ(widget->geometry(), row.expected);
-      host_->resize(350, 260);
-      host_->resize(10, 10);
+      host_->show();  // a hidden widget's resize reaches the locks only once it is shown
+      // Locked to both edges, the extents follow the host's growth and stay within the cap; the position stays.
+      for (const QSize size : {QSize(350, 260), QSize(10, 10)}) {
+        host_->resize(size);
+        const int grow = size.width() - 300, rise = size.height() - 200;
+        const QRect followed(row.expected.topLeft(),
+                             QSize(std::clamp<int64_t>(row.expected.width() + (locked ? grow : 0), 0, kLargest),
+                                   std::clamp<int64_t>(row.expected.height() + (locked ? rise : 0), 0, kLargest)));
+        EXPECT_EQ(widget->geometry(), followed) << "host at " << size.width() << "x" << size.height();
+      }
       host_->resize(300, 200);
       EXPECT_EQ(widget->geometry(), row.expected) << "back at the list's size";
     }
