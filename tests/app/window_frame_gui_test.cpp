@@ -257,6 +257,26 @@ TEST_F(WindowFrameTest, TimerHoldsItsWindowWeakly) {
   EXPECT_EQ(loose->Window(), nullptr);
 }
 
+// A control may outlive its window (a program holds it while the window closes); its bound handler must not keep
+// the window alive through the delegate, and a later event reaches no handler.
+TEST_F(WindowFrameTest, AControlKeptPastItsWindowsCloseDoesNotKeepTheWindowAlive) {
+  Ref<TestWnd> window = TestWnd::Implicit();
+  const std::weak_ptr<TestWnd> watch = window;
+  Ref<TextArea> entry = window->Entry();
+  ASSERT_TRUE(entry);
+  EventArgs key;
+  key.key = "x";
+  EXPECT_TRUE(entry->FireEvent(TextArea::kKeyDown, key)) << "bound to the window's filter";
+
+  window->Close();
+  window.reset();
+  testing_support::FlushDeferredDeletes();
+  EXPECT_TRUE(watch.expired()) << "the kept control's binding holds its window";
+  trail.clear();
+  EXPECT_FALSE(entry->FireEvent(TextArea::kKeyDown, key));
+  EXPECT_EQ(Count("Entry_KeyDown x"), 0);
+}
+
 TEST_F(WindowFrameTest, FailedBuildLeavesNoLiveWindowAndPassesOut) {
   const int64_t before = LiveObjectCount();
   failInEntryList = true;
