@@ -9,6 +9,7 @@
 #include "framework/internal/native.h"
 #include "framework/internal/opaque_background.h"
 #include "framework/internal/qt_font.h"
+#include "framework/runtime.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Delegates: a callable binding of an operation to a signature text, and the binding of delegates to control events.
-// Every handler the framework calls runs through the exception helper, so no C++ exception crosses Qt's event loop.
+// Qt-free: the run-time (runtime.h) runs every bound handler through its exception helper.
 #pragma once
 
 #include <any>
+#include <functional>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -80,13 +81,6 @@ void RuntimeAddEventHandler(const Ref<Object>& control, int eventNumber, const R
 
 // The delegate bound to a control's event, or none.
 Ref<Delegate> RuntimeEventHandler(const Object& control, int eventNumber);
-
-// Runs a handler the way the event loop does: through the exception helper; a RuntimeException it raises (or any
-// other C++ exception, wrapped) goes to the default handling of unhandled exceptions and never further.
-// Returns the handler's result, or false when it failed. The framework's own: the Qt side calls it for each event.
-namespace internal {
-bool RuntimeRunHandler(const std::function<bool()>& handler);
-}  // namespace internal
 
 // Adapters from a class's own operations to window-event entries.
 template <class C>

@@ -30,6 +30,13 @@ Ref<Object> CallFunctionWithExceptionHandling_(HandlerFunction function, void* a
 // The run-time keeps the delegate over the exception-catching routine and runs every handler through it.
 void RuntimeSetExceptionHelper_(const Ref<Delegate>& helper);
 
+// Runs a handler the way the event loop does: through the exception helper; a RuntimeException it raises (or any
+// other C++ exception, wrapped) goes to the default handling of unhandled exceptions and never further.
+// Returns the handler's result, or false when it failed. The framework's own: the Qt side calls it for each event.
+namespace internal {
+bool RuntimeRunHandler(const std::function<bool()>& handler);
+}  // namespace internal
+
 void RuntimeInitExternalClasses_();
 void InitPluginEntrypoints_();
 

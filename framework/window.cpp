@@ -11,6 +11,7 @@
 #include "framework/internal/native.h"
 #include "framework/internal/qt_controls.h"
 #include "framework/internal/qt_window.h"
+#include "framework/runtime.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "framework/internal/qt_controls.h"
 #include "framework/internal/qt_menu_bar.h"
 #include "framework/menu.h"
+#include "framework/runtime.h"
 
 namespace {
 
