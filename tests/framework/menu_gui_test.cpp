@@ -1,5 +1,6 @@
-// Menus: the MenuBar1 tree, the Qt menu bar a window builds from it, the standard Edit commands on a focused text
-// field through the system clipboard, their enabling, and a menu handler of the program's own.
+// Menus: the Qt menu bar a window builds from a menu tree, the standard Edit commands on a focused text field through
+// the system clipboard, their enabling, and a menu handler of the window's own. The tree is the test's own, shaped
+// as a program's Edit menu is.
 #include "framework/internal/native.h"
 #include "framework/menu.h"
 
@@ -12,8 +13,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <tuple>
 
-#include "app/menu_bar1.h"
 #include "framework/controls.h"
 #include "framework/property_list.h"
 #include "framework/window.h"
@@ -26,7 +27,39 @@ namespace {
 
 int greetings = 0;
 
-// A window with one text field and the program's menu bar, plus one item of its own with a handler.
+Ref<MenuItem> Item(const char* name, const char* text, const char* commandKey) {
+  Ref<MenuItem> item = RuntimeNewObject<MenuItem>();
+  item->Constructor();
+  item->Name(name);
+  item->Text(text);
+  item->AutoEnable(true);
+  item->Visible(true);
+  if (commandKey) item->CommandKey(commandKey);
+  return item;
+}
+
+// An Edit menu of the standard commands, with separators and an item without a shortcut.
+Ref<MenuBar> EditBar() {
+  static Ref<MenuBar> bar = [] {
+    Ref<MenuBar> built = RuntimeNewObject<MenuBar>();
+    Ref<MenuItem> edit = Item("EditMenu", "&Edit", "");
+    for (const auto& [name, text, key] : {std::tuple{"EditUndo", "&Undo", "Ctrl+Z"},
+                                          {"Separator1", "-", nullptr},
+                                          {"EditCut", "Cu&t", "Ctrl+X"},
+                                          {"EditCopy", "&Copy", "Ctrl+C"},
+                                          {"EditPaste", "&Paste", "Ctrl+V"},
+                                          {"EditClear", "&Delete", ""},
+                                          {"Separator0", "-", nullptr},
+                                          {"EditSelectAll", "Select &All", "Ctrl+A"}}) {
+      edit->AddMenu(Item(name, text, key));
+    }
+    built->AddMenu(edit);
+    return built;
+  }();
+  return bar;
+}
+
+// A window with one text field and the Edit menu bar, and a handler for an item of its own.
 class EditWnd : public Window {
  public:
   static const ClassInfo& ClassRecord() {
@@ -41,7 +74,7 @@ class EditWnd : public Window {
   const ClassInfo& GetClass() const override { return ClassRecord(); }
 
   void Layout() {
-    MenuBar(MenuBar1::Implicit());
+    MenuBar(EditBar());
     RuntimeMassPropertySetter(shared_from_this(),
                               PropertyList{{"Width", Integer(300)}, {"Height", Integer(200)}}.Bytes());
   }
@@ -90,41 +123,6 @@ class MenuTest : public ::testing::Test {
   testing_support::MessageRecorder recorder_;
 };
 
-TEST(MenuBar1Test, TreeHoldsOneEditMenuOfEightItemsAndIsBuiltOnce) {
-  struct Row {
-    const char* name;
-    const char* text;
-    const char* commandKey;
-  };
-  const Row rows[] = {
-      {"EditUndo", "&Undo", "Ctrl+Z"},   {"UntitledMenu1", "-", ""},
-      {"EditCut", "Cu&t", "Ctrl+X"},     {"EditCopy", "&Copy", "Ctrl+C"},
-      {"EditPaste", "&Paste", "Ctrl+V"}, {"EditClear", "&Delete", ""},
-      {"UntitledMenu0", "-", ""},        {"EditSelectAll", "Select &All", "Ctrl+A"},
-  };
-  Ref<MenuBar1> bar = MenuBar1::Implicit();
-  ASSERT_EQ(bar->Count(), 1u);
-  Ref<MenuItem> edit = bar->Child("EditMenu");
-  ASSERT_EQ(edit, bar->Item(0));
-  EXPECT_EQ(edit->Text(), "&Edit");
-  EXPECT_EQ(edit->CommandKey(), "");
-  ASSERT_EQ(edit->Count(), std::size(rows));
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    Ref<MenuItem> item = edit->Item(i);
-    EXPECT_EQ(item->Name(), rows[i].name);
-    EXPECT_EQ(item->Text(), rows[i].text);
-    EXPECT_EQ(item->CommandKey(), rows[i].commandKey);
-    EXPECT_TRUE(item->AutoEnable());
-    EXPECT_TRUE(item->Visible());
-    EXPECT_EQ(bar->Lookup_(rows[i].name), item);
-  }
-  EXPECT_THROW(edit->Item(8), OutOfBoundsException);
-  EXPECT_EQ(bar->Child("EditCopy"), nullptr);  // a child of the Edit menu, not of the bar
-  EXPECT_EQ(MenuBar1::Implicit(), bar);
-  EXPECT_EQ(bar->Child("EditMenu")->Count(), 8u);
-}
-
 TEST_F(MenuTest, QtMenuBarCarriesCaptionsSeparatorsAndShortcuts) {
   Ref<EditWnd> window = BuildFocused();
   QMenuBar* bar = WidgetOf(window)->findChild<QMenuBar*>();
@@ -140,7 +138,7 @@ TEST_F(MenuTest, QtMenuBarCarriesCaptionsSeparatorsAndShortcuts) {
   }
   EXPECT_EQ(captions, (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"}));
   EXPECT_EQ(shortcuts, (QStringList{"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "", "", "Ctrl+A"}));
-  EXPECT_EQ(window->MenuBar(), MenuBar1::Implicit());
+  EXPECT_EQ(window->MenuBar(), EditBar());
 }
 
 TEST_F(MenuTest, EditCommandsActOnTheFocusedFieldThroughTheClipboard) {
