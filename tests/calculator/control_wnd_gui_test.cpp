@@ -25,6 +25,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculator/calculate_report.h"
@@ -74,6 +75,16 @@ class Pictures {
   }
   QTemporaryDir dir_;
 };
+
+// The controls that take the focus, in the order Tab walks them (their lists' TabIndex). A control added to the
+// window that takes the focus joins this table.
+std::vector<std::pair<QWidget*, std::string>> FocusChain(const Ref<ControlWnd>& w) {
+  return {{WidgetOf(w->Nvariables()), "Nvariables"},
+          {WidgetOf(w->ErrorFld()), "ErrorFld"},
+          {WidgetOf(w->InputFld1()), "InputFld1"},
+          {WidgetOf(w->ClearBtn()), "ClearBtn"},
+          {WidgetOf(w->CalculateBtn()), "CalculateBtn"}};
+}
 
 class ControlWndTest : public ::testing::Test {
  protected:
@@ -457,11 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The canvases and labels take no focus; the walk wraps at both ends.
 TEST_F(ControlWndTest, TabAndShiftTabWalkTheWholeFocusChainBothWays) {
   Ref<ControlWnd> window = OpenCalculator();
-  const std::vector<std::pair<QWidget*, std::string>> chain = {{WidgetOf(window->Nvariables()), "Nvariables"},
-                                                               {WidgetOf(window->ErrorFld()), "ErrorFld"},
-                                                               {WidgetOf(window->InputFld1()), "InputFld1"},
-                                                               {WidgetOf(window->ClearBtn()), "ClearBtn"},
-                                                               {WidgetOf(window->CalculateBtn()), "CalculateBtn"}};
+  const std::vector<std::pair<QWidget*, std::string>> chain = FocusChain(window);
   auto focused = [&]() -> std::string {
     QWidget* focus = QApplication::focusWidget();
     for (const auto& [widget, name] : chain) {
@@ -701,11 +708,7 @@ std::string ScrollBarsOf(QWidget* widget) {
 std::string PixelOf(QWidget* widget, QPoint at) { return Rgb(widget->grab().toImage().pixelColor(at)); }
 
 std::string TabChain(const Ref<ControlWnd>& w) {
-  std::vector<std::pair<QWidget*, std::string>> named = {{WidgetOf(w->Nvariables()), "Nvariables"},
-                                                         {WidgetOf(w->ErrorFld()), "ErrorFld"},
-                                                         {WidgetOf(w->InputFld1()), "InputFld1"},
-                                                         {WidgetOf(w->ClearBtn()), "ClearBtn"},
-                                                         {WidgetOf(w->CalculateBtn()), "CalculateBtn"}};
+  const std::vector<std::pair<QWidget*, std::string>> named = FocusChain(w);
   std::string chain;
   QWidget* at = named.front().first;
   for (size_t step = 0; step < named.size(); ++step) {
