@@ -1,9 +1,12 @@
 // Releasing Qt objects at hostile moments: a window closed by a timer while its own handler's message box runs a
-// nested event loop, and the last reference to a running timer or a window dropped on another thread.
+// nested event loop or while Qt's own drag loop runs inside its field, and the last reference to a running timer or
+// a window dropped on another thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDrag>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "framework/controls.h"
+#include "framework/internal/native.h"
 #include "framework/property_list.h"
 #include "framework/runtime.h"
 #include "framework/services.h"
@@ -175,6 +179,102 @@ TEST_F(NestedLoop, ATimerMayCloseTheWindowWhileItsHandlersMessageBoxIsUp) {
       RuntimeResetForTesting();
     }
   }
+}
+
+// A window with a field holding a text and a timer that closes the window when it fires.
+class DragWnd : public Window {
+ public:
+  static const ClassInfo& ClassRecord();
+  const ClassInfo& GetClass() const override { return ClassRecord(); }
+
+  void Layout() {
+    RuntimeMassPropertySetter(
+        shared_from_this(),
+        PropertyList{{"Width", Integer(240)}, {"Height", Integer(120)}, {"Visible", Boolean(true)}}.Bytes());
+  }
+  void CreateControls() {
+    Ref<Object> field = New_(TextArea::ClassRecord());
+    AddControl_("Field", field);
+    RuntimeMassPropertySetter(
+        field,
+        PropertyList{{"Left", Integer(10)}, {"Top", Integer(10)}, {"Width", Integer(220)}, {"Height", Integer(40)}}
+            .Bytes());
+    Ref<Object> closer = New_(Timer::ClassRecord());
+    AddControl_("Closer", closer);
+    RuntimeMassPropertySetter(closer, PropertyList{{"Period", Integer(1)}, {"RunMode", Enumeration(0)}}.Bytes());
+    RuntimeAddEventHandler(
+        closer, Timer::kAction,
+        RuntimeCreateDelegate(&DragWnd::Closer_Action, std::static_pointer_cast<DragWnd>(shared_from_this()),
+                              "( Timer )", 1));
+  }
+  void Closer_Action(const Ref<Timer>&) {
+    closedByTimer = true;
+    Close();
+  }
+  bool closedByTimer = false;
+};
+
+const ClassInfo& DragWnd::ClassRecord() {
+  static const ClassInfo record{.fullName = "DragWnd.DragWnd",
+                                .base = &Window::ClassRecord(),
+                                .factory = [] { return std::make_shared<DragWnd>(); },
+                                .events = {
+                                    {Window::kCreateControls, MakeEventEntry(&DragWnd::CreateControls)},
+                                    {Window::kLayout, MakeEventEntry(&DragWnd::Layout)},
+                                }};
+  return RuntimeRegisterClass(record);
+}
+
+// Dragging selected text out of a field runs Qt's drag loop inside the field's mouseMoveEvent, a nested event loop
+// that no handler of ours started. A timer closing the window meanwhile must leave its widgets alone until that loop
+// has returned and Qt has left the field's code (else AddressSanitizer reports the use after free); they go once
+// the event loop gets back. The offscreen platform ends every drag at once; CTest runs this test again on the
+// minimal platform, whose drag runs Qt's simple drag loop.
+TEST(QtsOwnLoop, ATimerMayCloseTheWindowWhileTextIsDraggedOutOfItsField) {
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) GTEST_SKIP() << "no drag loop offscreen";
+  Ref<DragWnd> window = RuntimeNewObject<DragWnd>();
+  window->Constructor();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
+  auto field = std::static_pointer_cast<TextArea>(window->ControlByName_("Field"));
+  field->Text("text dragged out of its field");
+  auto* edit = static_cast<QPlainTextEdit*>(WidgetOf(std::static_pointer_cast<Control>(field)));
+  edit->selectAll();
+  QTextCursor inside = edit->textCursor();
+  inside.setPosition(3);
+  QWidget* viewport = edit->viewport();
+  const QPoint press = edit->cursorRect(inside).center();
+  const QPoint away = press + QPoint(QApplication::startDragDistance() * 4, 0);
+  const QPointer<QWidget> fieldWidget(edit);
+  const QPointer<QWidget> top(WidgetOf(window));
+
+  // Inside the drag loop: once the window has closed and the loop has handled what was posted meanwhile, note
+  // whether the field is still there and drop the text beside it.
+  bool fieldInDrag = false;
+  int ticksAfterClose = 0;
+  QTimer inDrag;
+  QObject::connect(&inDrag, &QTimer::timeout, [&] {
+    if (!window->closedByTimer || ++ticksAfterClose < 5) return;
+    inDrag.stop();
+    fieldInDrag = !fieldWidget.isNull();
+    if (fieldWidget) {
+      QTest::mouseRelease(viewport, Qt::LeftButton, {}, away);
+    } else {
+      QDrag::cancel();
+    }
+  });
+
+  QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+  window->ControlByName_("Closer")->SetProperty("RunMode", int64_t{1});
+  inDrag.start(1);
+  QTest::mouseMove(viewport, away);
+  ASSERT_TRUE(window->closedByTimer) << "no drag loop ran";
+  EXPECT_TRUE(fieldInDrag) << "the field was deleted inside the drag loop";
+  EXPECT_FALSE(top.isNull()) << "deleted before the event loop got back";
+  EXPECT_FALSE(window->IsLive());
+  std::weak_ptr<Window> released = window;
+  window.reset();
+  field.reset();
+  EXPECT_TRUE(WaitFor([&] { return top.isNull() && released.expired(); }));
 }
 
 // A window's widgets are made as soon as a property is set; dropping the last reference to such a window on
