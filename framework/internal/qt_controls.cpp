@@ -80,6 +80,11 @@ ControlImpl::~ControlImpl() {
   ReleaseQtObject(widget.data());
 }
 
+void ControlImpl::WindowClosed() {
+  windowClosed = true;
+  ReleaseQtObject(timer.data());
+}
+
 void ReleaseQtObject(QObject* object) {
   if (!object) return;
   // The last reference may go on another thread; a Qt object is stopped and deleted on its own thread only. Until

@@ -60,5 +60,9 @@ struct ControlImpl {
   QPointer<QWidget> widget;
   QPointer<QObject> geometryKeeper;
   QPointer<QTimer> timer;
+  bool windowClosed = false;
+  // The window it sits on has closed, though the program may still hold the control: a timer stops for good (a
+  // widget goes with the window's).
+  void WindowClosed();
   ~ControlImpl();
 };

@@ -1,6 +1,6 @@
 // Releasing Qt objects at hostile moments: a window closed by a timer while its own handler's message box runs a
-// nested event loop or while Qt's own drag loop runs inside its field, and the last reference to a running timer or
-// a window dropped on another thread.
+// nested event loop, or while Qt's own drag loop runs inside its field, a closed window's timers, and the last
+// reference to a running timer or a window dropped on another thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -275,6 +275,65 @@ TEST(QtsOwnLoop, ATimerMayCloseTheWindowWhileTextIsDraggedOutOfItsField) {
   window.reset();
   field.reset();
   EXPECT_TRUE(WaitFor([&] { return top.isNull() && released.expired(); }));
+}
+
+// A window whose repeating timer counts its ticks, and closes the window at a given tick.
+class TickWnd : public Window {
+ public:
+  static const ClassInfo& ClassRecord();
+  const ClassInfo& GetClass() const override { return ClassRecord(); }
+
+  void CreateControls() {
+    Ref<Object> tick = New_(Timer::ClassRecord());
+    AddControl_("Tick", tick);
+    RuntimeMassPropertySetter(tick, PropertyList{{"Period", Integer(1)}, {"RunMode", Enumeration(2)}}.Bytes());
+    RuntimeAddEventHandler(
+        tick, Timer::kAction,
+        RuntimeCreateDelegate(&TickWnd::Tick_Action, std::static_pointer_cast<TickWnd>(shared_from_this()), "( Timer )",
+                              1));
+  }
+  void Tick_Action(const Ref<Timer>&) {
+    if (++ticks == closeAtTick) Close();
+  }
+  int ticks = 0;
+  int closeAtTick = 0;
+};
+
+const ClassInfo& TickWnd::ClassRecord() {
+  static const ClassInfo record{.fullName = "TickWnd.TickWnd",
+                                .base = &Window::ClassRecord(),
+                                .factory = [] { return std::make_shared<TickWnd>(); },
+                                .events = {{Window::kCreateControls, MakeEventEntry(&TickWnd::CreateControls)}}};
+  return RuntimeRegisterClass(record);
+}
+
+// The program may still hold a closed window and its timer; the timer stops all the same, stays stopped, and the
+// closed window's handler is never called again.
+TEST(ClosedWindow, ItsTimersStop) {
+  const std::pair<const char*, int> rows[] = {{"closed by the program", 0}, {"closed by its timer's own handler", 3}};
+  for (const auto& [name, closeAtTick] : rows) {
+    SCOPED_TRACE(name);
+    Ref<TickWnd> window = RuntimeNewObject<TickWnd>();
+    window->closeAtTick = closeAtTick;
+    window->Constructor();
+    auto timer = std::static_pointer_cast<Timer>(window->ControlByName_("Tick"));
+    ASSERT_TRUE(WaitFor([&] { return window->ticks >= 3; }));
+    if (window->IsLive()) window->Close();
+    ASSERT_FALSE(window->IsLive());
+    EXPECT_FALSE(timer->IsRunning());
+    const int ticks = window->ticks;
+    // A timer of the test's own, with the same period, fires many times meanwhile.
+    int witnessed = 0;
+    QTimer witness;
+    QObject::connect(&witness, &QTimer::timeout, [&] { ++witnessed; });
+    witness.start(1);
+    EXPECT_TRUE(WaitFor([&] { return witnessed >= 20; }));
+    EXPECT_EQ(window->ticks, ticks);
+    timer->SetProperty("RunMode", int64_t{2});
+    EXPECT_FALSE(timer->IsRunning()) << "a closed window's timer does not start again";
+    EXPECT_TRUE(WaitFor([&] { return witnessed >= 40; }));
+    EXPECT_EQ(window->ticks, ticks);
+  }
 }
 
 // A window's widgets are made as soon as a property is set; dropping the last reference to such a window on
