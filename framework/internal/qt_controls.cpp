@@ -22,8 +22,8 @@ std::vector<QPointer<QObject>>& PendingReleases() {
   return pending;
 }
 
-// The level of the outermost event loop: the framework's main loop, or none where a test processes events itself.
-// A loop above it was started inside some event's handling, which goes on when the loop returns.
+// Whether an event loop runs above the outermost one (the framework's main loop, level 1, or level 0 where a test
+// processes events itself): such a loop was started inside some event's handling, which goes on when it returns.
 bool InNestedLoop() { return QThread::currentThread()->loopLevel() > (internal::MainLoopRunning() ? 1 : 0); }
 
 // Called only at the outermost loop level: Qt runs a deferred delete posted there once the event being handled (if
