@@ -228,53 +228,85 @@ const ClassInfo& DragWnd::ClassRecord() {
 // Dragging selected text out of a field runs Qt's drag loop inside the field's mouseMoveEvent, a nested event loop
 // that no handler of ours started. A timer closing the window meanwhile must leave its widgets alone until that loop
 // has returned and Qt has left the field's code (else AddressSanitizer reports the use after free); they go once
-// the event loop gets back. The offscreen platform ends every drag at once; CTest runs this test again on the
-// minimal platform, whose drag runs Qt's simple drag loop.
+// the outermost event loop gets back, whether the framework's main loop runs or the test processes events itself.
+// The offscreen platform ends every drag at once; CTest runs this test again on the minimal platform, whose drag
+// runs Qt's simple drag loop.
 TEST(QtsOwnLoop, ATimerMayCloseTheWindowWhileTextIsDraggedOutOfItsField) {
   if (QGuiApplication::platformName() == QStringLiteral("offscreen")) GTEST_SKIP() << "no drag loop offscreen";
-  Ref<DragWnd> window = RuntimeNewObject<DragWnd>();
-  window->Constructor();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
-  auto field = std::static_pointer_cast<TextArea>(window->ControlByName_("Field"));
-  field->Text("text dragged out of its field");
-  auto* edit = static_cast<QPlainTextEdit*>(WidgetOf(std::static_pointer_cast<Control>(field)));
-  edit->selectAll();
-  QTextCursor inside = edit->textCursor();
-  inside.setPosition(3);
-  QWidget* viewport = edit->viewport();
-  const QPoint press = edit->cursorRect(inside).center();
-  const QPoint away = press + QPoint(QApplication::startDragDistance() * 4, 0);
-  const QPointer<QWidget> fieldWidget(edit);
-  const QPointer<QWidget> top(WidgetOf(window));
+  const std::pair<const char*, bool> rows[] = {{"events processed by the test", false},
+                                               {"inside the framework's main loop", true}};
+  for (const auto& [name, inMainLoop] : rows) {
+    SCOPED_TRACE(name);
+    Ref<DragWnd> window = RuntimeNewObject<DragWnd>();
+    window->Constructor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
+    auto field = std::static_pointer_cast<TextArea>(window->ControlByName_("Field"));
+    field->Text("text dragged out of its field");
+    auto* edit = static_cast<QPlainTextEdit*>(WidgetOf(std::static_pointer_cast<Control>(field)));
+    edit->selectAll();
+    QTextCursor inside = edit->textCursor();
+    inside.setPosition(3);
+    QWidget* viewport = edit->viewport();
+    const QPoint press = edit->cursorRect(inside).center();
+    const QPoint away = press + QPoint(QApplication::startDragDistance() * 4, 0);
+    const QPointer<QWidget> fieldWidget(edit);
+    const QPointer<QWidget> top(WidgetOf(window));
 
-  // Inside the drag loop: once the window has closed and the loop has handled what was posted meanwhile, note
-  // whether the field is still there and drop the text beside it.
-  bool fieldInDrag = false;
-  int ticksAfterClose = 0;
-  QTimer inDrag;
-  QObject::connect(&inDrag, &QTimer::timeout, [&] {
-    if (!window->closedByTimer || ++ticksAfterClose < 5) return;
-    inDrag.stop();
-    fieldInDrag = !fieldWidget.isNull();
-    if (fieldWidget) {
-      QTest::mouseRelease(viewport, Qt::LeftButton, {}, away);
+    // Inside the drag loop: once the window has closed and the loop has handled what was posted meanwhile, note
+    // whether the field is still there and drop the text beside it.
+    bool fieldInDrag = false;
+    int ticksAfterClose = 0;
+    QTimer inDrag;
+    QObject::connect(&inDrag, &QTimer::timeout, [&] {
+      if (!window->closedByTimer || ++ticksAfterClose < 5) return;
+      inDrag.stop();
+      fieldInDrag = !fieldWidget.isNull();
+      if (fieldWidget) {
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, away);
+      } else {
+        QDrag::cancel();
+      }
+    });
+    bool widgetsAfterDrag = false;
+    const auto drag = [&] {
+      QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+      window->ControlByName_("Closer")->SetProperty("RunMode", int64_t{1});
+      inDrag.start(1);
+      QTest::mouseMove(viewport, away);
+      widgetsAfterDrag = !top.isNull();
+    };
+    if (inMainLoop) {
+      // The main loop goes on after the drag until the widgets are gone (or a guard gives up).
+      bool deletedInMainLoop = false;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!top.isNull()) return;
+        deletedInMainLoop = true;
+        Quit(0);
+      });
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, [] { Quit(0); });
+      QTimer::singleShot(0, [&] {
+        drag();
+        poll.start(1);
+        guard.start(10000);
+      });
+      RuntimeRun_();
+      RuntimeResetForTesting();
+      EXPECT_TRUE(deletedInMainLoop) << "kept until the main loop ended";
     } else {
-      QDrag::cancel();
+      drag();
     }
-  });
-
-  QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-  window->ControlByName_("Closer")->SetProperty("RunMode", int64_t{1});
-  inDrag.start(1);
-  QTest::mouseMove(viewport, away);
-  ASSERT_TRUE(window->closedByTimer) << "no drag loop ran";
-  EXPECT_TRUE(fieldInDrag) << "the field was deleted inside the drag loop";
-  EXPECT_FALSE(top.isNull()) << "deleted before the event loop got back";
-  EXPECT_FALSE(window->IsLive());
-  std::weak_ptr<Window> released = window;
-  window.reset();
-  field.reset();
-  EXPECT_TRUE(WaitFor([&] { return top.isNull() && released.expired(); }));
+    ASSERT_TRUE(window->closedByTimer) << "no drag loop ran";
+    EXPECT_TRUE(fieldInDrag) << "the field was deleted inside the drag loop";
+    EXPECT_TRUE(widgetsAfterDrag) << "deleted before the event loop got back";
+    EXPECT_FALSE(window->IsLive());
+    std::weak_ptr<Window> released = window;
+    window.reset();
+    field.reset();
+    EXPECT_TRUE(WaitFor([&] { return top.isNull() && released.expired(); }));
+  }
 }
 
 // A window whose repeating timer counts its ticks, and closes the window at a given tick.
