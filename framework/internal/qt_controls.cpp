@@ -40,16 +40,18 @@ void DeleteLaterPending() {
 // dispatch of ours on the stack, what nested loops kept may go. Whatever is left when the application ends goes
 // with it.
 void WatchEventLoops() {
-  static QPointer<QAbstractEventDispatcher> watched;
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  if (!dispatcher || dispatcher == watched) return;
-  if (!watched) {
+  static const bool deletedAtTheEnd = [] {
     qAddPostRoutine([] {
       std::vector<QPointer<QObject>> pending;
       pending.swap(PendingReleases());
       for (const QPointer<QObject>& object : pending) delete object.data();
     });
-  }
+    return true;
+  }();
+  (void)deletedAtTheEnd;
+  static QPointer<QAbstractEventDispatcher> watched;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher || dispatcher == watched) return;
   watched = dispatcher;
   const auto backInTheOutermostLoop = [] {
     if (dispatchDepth == 0 && !InNestedLoop() && !PendingReleases().empty()) DeleteLaterPending();
