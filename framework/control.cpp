@@ -136,18 +136,19 @@ void AttachWidget(ControlImpl& impl, QWidget* widget) {
 }
 
 // The arguments' reference to the control is dropped while deletion is still deferred: the handler may have released
-// every other one, and the widget whose event called us must not go before Qt has left its code.
+// every other one, and the widget whose event called us must not go before Qt has left its code. A handler that
+// failed judged nothing, so its event counts as handled: a filter that fails refuses the key.
 bool FireFromQt(const std::weak_ptr<Object>& control, int eventNumber, EventArgs& args) {
   QtDispatchScope scope;
   bool result = false;
+  bool finished = false;
   RuntimeRunHandler([&] {
-    Ref<Object> self = control.lock();
-    if (!self) return false;
-    result = static_cast<Control&>(*self).FireEvent(eventNumber, args);
+    if (Ref<Object> self = control.lock()) result = static_cast<Control&>(*self).FireEvent(eventNumber, args);
+    finished = true;
     return result;
   });
   args.sender.reset();
-  return result;
+  return result || !finished;
 }
 
 ControlProperty FontProperty(std::string name, PropType type) {

@@ -32,6 +32,7 @@ const ClassInfo& Timer::ClassRecord() {
 
 void Timer::Reset() {
   internal::RequireGuiThread("Timer.Reset");
+  if (impl_->windowClosed) return;
   const int64_t mode = IntProperty("RunMode");
   const int64_t period = IntProperty("Period");
   if (mode == 0 || period <= 0) {

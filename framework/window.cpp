@@ -101,6 +101,9 @@ void Window::Discard() {
   windows.erase(
       std::remove_if(windows.begin(), windows.end(), [this](const Ref<Window>& w) { return w.get() == this; }),
       windows.end());
+  for (const auto& entry : impl_->controls) {
+    if (auto* control = dynamic_cast<Control*>(entry.second.get())) control->impl_->WindowClosed();
+  }
   impl_->Release();
 }
 

@@ -89,7 +89,8 @@ const ClassInfo& DeclareControlClass(std::string fullName, const ClassInfo& base
 // Gives the control its widget, which keeps the list's geometry and locks from then on, and shows it.
 void AttachWidget(ControlImpl& impl, QWidget* widget);
 
-// Raises a control event from a Qt event: through the exception helper, with deletion of Qt objects deferred.
+// Raises a control event from a Qt event: through the exception helper, with deletion of Qt objects deferred. True
+// when the handler answered true, or failed (a KeyDown that fails drops its key).
 bool FireFromQt(const std::weak_ptr<Object>& control, int eventNumber, EventArgs& args);
 
 // TextAlignment 0 (default) and 1 left, 2 centre, 3 right.

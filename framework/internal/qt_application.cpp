@@ -163,6 +163,8 @@ void RunEventLoop() {
   QCoreApplication::exec();
 }
 
+bool MainLoopRunning() { return Ending().loopRunning; }
+
 void RequestQuit(int code) {
   QuitState& state = Ending();
   state.exitCode = code;

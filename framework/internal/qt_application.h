@@ -32,6 +32,8 @@ void ApplyProgramIdentity();
 
 // Runs the event loop of the Qt application that exists now until RequestQuit ends it.
 void RunEventLoop();
+// Whether RunEventLoop's loop runs now (as the outermost loop, at loop level 1).
+bool MainLoopRunning();
 // Sets the exit code and ends the event loop when it runs.
 void RequestQuit(int code);
 bool QuitRequested();

@@ -1,21 +1,63 @@
 #include "framework/internal/qt_controls.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
 #include <vector>
+
+#include "framework/internal/qt_application.h"
 
 namespace {
 
 // GUI thread only, as every dispatch is.
 int dispatchDepth = 0;
 
-// Released while a dispatch was on the stack. Qt runs a deferred delete posted inside a nested event loop (a
-// handler's message box) as soon as that loop gets control back, while the outer handler and Qt's code around it
-// still use the object; so deleteLater waits until the outermost dispatch has ended.
+// Released while a dispatch or a nested event loop was on the stack. Qt runs a deferred delete posted inside a
+// nested event loop as soon as that loop processes posted events, while the code that started the loop (a
+// handler's message box, Qt's own drag loop inside a field's mouseMoveEvent) still uses the object; so deleteLater
+// waits until no dispatch of ours and no nested loop is running.
 std::vector<QPointer<QObject>>& PendingReleases() {
   static std::vector<QPointer<QObject>> pending;
   return pending;
+}
+
+// Whether an event loop runs above the outermost one (the framework's main loop, level 1, or level 0 where a test
+// processes events itself): such a loop was started inside some event's handling, which goes on when it returns.
+bool InNestedLoop() { return QThread::currentThread()->loopLevel() > (internal::MainLoopRunning() ? 1 : 0); }
+
+// Called only at the outermost loop level: Qt runs a deferred delete posted there once the event being handled (if
+// any) has returned, and never inside a loop that this event's handling starts.
+void DeleteLaterPending() {
+  std::vector<QPointer<QObject>> pending;
+  pending.swap(PendingReleases());
+  for (const QPointer<QObject>& object : pending) {
+    if (object) object->deleteLater();
+  }
+}
+
+// Every event loop tells its dispatcher each time it processes events; back at the outermost level, with no
+// dispatch of ours on the stack, what nested loops kept may go. Whatever is left when the application ends goes
+// with it.
+void WatchEventLoops() {
+  static const bool deletedAtTheEnd = [] {
+    qAddPostRoutine([] {
+      std::vector<QPointer<QObject>> pending;
+      pending.swap(PendingReleases());
+      for (const QPointer<QObject>& object : pending) delete object.data();
+    });
+    return true;
+  }();
+  (void)deletedAtTheEnd;
+  static QPointer<QAbstractEventDispatcher> watched;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher || dispatcher == watched) return;
+  watched = dispatcher;
+  const auto backInTheOutermostLoop = [] {
+    if (dispatchDepth == 0 && !InNestedLoop() && !PendingReleases().empty()) DeleteLaterPending();
+  };
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, backInTheOutermostLoop);
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, backInTheOutermostLoop);
 }
 
 }  // namespace
@@ -24,15 +66,11 @@ bool internal::IsPrintable(char32_t c) { return c >= 0x20 && c != 0x7f && !(c >=
 
 QtDispatchScope::QtDispatchScope() { ++dispatchDepth; }
 
-// The event loop that gets control back next is the one the outermost dispatch was called from: there nothing of
-// ours uses the objects any more.
+// Closing the outermost dispatch in the outermost loop, nothing of ours uses the objects any more. Inside a nested
+// loop they wait for the dispatcher to say that control is back in the outermost loop.
 QtDispatchScope::~QtDispatchScope() {
-  if (--dispatchDepth > 0) return;
-  std::vector<QPointer<QObject>> pending;
-  pending.swap(PendingReleases());
-  for (const QPointer<QObject>& object : pending) {
-    if (object) object->deleteLater();
-  }
+  if (--dispatchDepth > 0 || InNestedLoop()) return;
+  DeleteLaterPending();
 }
 
 bool QtDispatchScope::Active() { return dispatchDepth > 0; }
@@ -44,6 +82,11 @@ ControlImpl::~ControlImpl() {
   ReleaseQtObject(widget.data());
 }
 
+void ControlImpl::WindowClosed() {
+  windowClosed = true;
+  ReleaseQtObject(timer.data());
+}
+
 void ReleaseQtObject(QObject* object) {
   if (!object) return;
   // The last reference may go on another thread; a Qt object is stopped and deleted on its own thread only. Until
@@ -53,11 +96,12 @@ void ReleaseQtObject(QObject* object) {
         object, [guarded = QPointer<QObject>(object)] { ReleaseQtObject(guarded.data()); }, Qt::QueuedConnection);
     return;
   }
-  if (QtDispatchScope::Active()) {
+  if (QtDispatchScope::Active() || InNestedLoop()) {
     if (auto* widget = qobject_cast<QWidget*>(object)) widget->hide();
     // A released timer must not fire again before it is gone.
     if (auto* timer = qobject_cast<QTimer*>(object)) timer->stop();
     PendingReleases().emplace_back(object);
+    WatchEventLoops();
   } else {
     delete object;
   }

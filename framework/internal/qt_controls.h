@@ -1,7 +1,7 @@
 // The controls' Qt side, shared inside the framework only (the control classes and the window's Qt units use
 // it): the key texts that KeyDown handlers receive, the guard that defers deleting a Qt object while one of its
-// own events is being handled, and the conversions between a text field's CR LF text and Qt's document
-// positions.
+// own events is being handled or a nested event loop runs, and the conversions between a text field's CR LF text
+// and Qt's document positions.
 #pragma once
 
 #include "framework/internal/internal_only.h"
@@ -31,7 +31,7 @@ bool IsPrintable(char32_t c);
 
 // While a handler runs inside a Qt event of one of our objects, a control released by that handler must not
 // delete the object whose event is still on the stack: it is hidden and deleted once the outermost handler has
-// returned and the event loop it was called from gets back, whatever nested loops (a message box) ran meanwhile.
+// returned and control is back in the outermost event loop, whatever nested loops (a message box) ran meanwhile.
 class QtDispatchScope {
  public:
   QtDispatchScope();
@@ -41,9 +41,10 @@ class QtDispatchScope {
   static bool Active();
 };
 
-// Deletes a Qt object now, or hides it and deletes it once the event loop gets back when one of our handlers is on
-// the stack (the object whose event is being handled may be this one). Released on another thread, it is handed
-// to its own thread first.
+// Deletes a Qt object now, or hides it (a timer stops) and deletes it later when one of our handlers or a nested
+// event loop is on the stack, whoever started the loop (Qt's drag loop runs inside a field's own mouseMoveEvent):
+// once control is back in the outermost event loop, with every handler below it returned. Released on another
+// thread, it is handed to its own thread first.
 void ReleaseQtObject(QObject* object);
 
 // A text field's text outside Qt: line breaks are CR LF and a character beyond the BMP is one character.
@@ -59,5 +60,9 @@ struct ControlImpl {
   QPointer<QWidget> widget;
   QPointer<QObject> geometryKeeper;
   QPointer<QTimer> timer;
+  bool windowClosed = false;
+  // The window it sits on has closed, though the program may still hold the control: a timer stops for good (a
+  // widget goes with the window's).
+  void WindowClosed();
   ~ControlImpl();
 };

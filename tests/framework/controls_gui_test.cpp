@@ -34,6 +34,7 @@
 
 #include "framework/picture.h"
 #include "framework/property_list.h"
+#include "framework/runtime.h"
 #include "framework/window.h"
 #include "tests/support/gui_test_support.h"
 
@@ -56,16 +57,18 @@ class Host : public QWidget {
   void mousePressEvent(QMouseEvent* e) override { presses.push_back(e->position().toPoint()); }
 };
 
-// What the handlers saw; KeyDown drops the keys in `drop`.
+// What the handlers saw; KeyDown drops the keys in `drop`, or fails on every key.
 struct Recorder {
   std::vector<std::string> keys;
   std::string drop;
   bool dropAll = false;
+  bool failAll = false;
   std::vector<std::pair<int64_t, int64_t>> points;
   int actions = 0;
 
   bool KeyDown(const Ref<TextArea>&, const std::string& key) {
     keys.push_back(key);
+    if (failAll) throw OutOfBoundsException("the filter failed");
     return dropAll || (key.size() == 1 && drop.find(key[0]) != std::string::npos);
   }
   bool MouseDown(const Ref<Canvas>&, int64_t x, int64_t y) {
@@ -264,6 +267,46 @@ TEST_F(ControlsTest, CharacterLimitHoldsForTypedTextButAPasteGoesInWhole) {
   QApplication::clipboard()->setText(".00001");
   edit->paste();
   EXPECT_EQ(field->Text(), ".00001");
+}
+
+// A filter that fails refuses: on every road a key takes to KeyDown, the key it never judged stays out of the field,
+// and the failure is reported as any handler's is (message, stderr, exit code 1).
+TEST_F(ControlsTest, AKeyWhoseKeyDownFailsIsDropped) {
+  using testing_support::ComposeText;
+  using testing_support::SendKeyWithText;
+  const std::pair<const char*, std::function<void(QWidget*)>> rows[] = {
+      {"a plain key", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5); }},
+      {"a named key", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }},
+      {"Tab", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Tab); }},
+      {"Alt with a letter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier); }},
+      {"several characters in one key event", [](QWidget* w) { SendKeyWithText(w, Qt::Key_1, "12"); }},
+      {"an input method's commit", [](QWidget* w) { ComposeText(w, {}, "34"); }},
+  };
+  auto field = Make<TextArea>({{"Width", Integer(100)}, {"Height", Integer(20)}});
+  Make<TextArea>({{"Top", Integer(30)}, {"Width", Integer(100)}, {"Height", Integer(20)}});
+  Bind(field, TextArea::kKeyDown, kKeyDown, &Recorder::KeyDown);
+  recorder_->failAll = true;
+  ShowActive();
+  for (const auto& [name, type] : rows) {
+    SCOPED_TRACE(name);
+    RuntimeResetForTesting();
+    testing_support::MessageRecorder messages;
+    field->Text("ab");
+    field->SetFocus();
+    field->SelectionStart(2);
+    recorder_->keys.clear();
+    testing::internal::CaptureStderr();
+    type(Field(field));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(field->Text(), "ab");
+    EXPECT_TRUE(field->HasFocus());
+    ASSERT_FALSE(recorder_->keys.empty());
+    EXPECT_EQ(messages.Messages(),
+              std::vector<std::string>(recorder_->keys.size(), "Unhandled OutOfBoundsException: the filter failed"));
+    EXPECT_NE(err.find("Unhandled OutOfBoundsException: the filter failed\n"), std::string::npos) << err;
+    EXPECT_EQ(RuntimeExit(), 1);
+  }
+  RuntimeResetForTesting();
 }
 
 // Whatever typing would insert meets KeyDown one character at a time, however it arrives; what KeyDown lets

@@ -1,9 +1,12 @@
 // Releasing Qt objects at hostile moments: a window closed by a timer while its own handler's message box runs a
-// nested event loop, and the last reference to a running timer or a window dropped on another thread.
+// nested event loop, or while Qt's own drag loop runs inside its field, a closed window's timers, and the last
+// reference to a running timer or a window dropped on another thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDrag>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "framework/controls.h"
+#include "framework/internal/native.h"
 #include "framework/property_list.h"
 #include "framework/runtime.h"
 #include "framework/services.h"
@@ -174,6 +178,193 @@ TEST_F(NestedLoop, ATimerMayCloseTheWindowWhileItsHandlersMessageBoxIsUp) {
       EXPECT_TRUE(RuntimeLiveWindows().empty());
       RuntimeResetForTesting();
     }
+  }
+}
+
+// A window with a field holding a text and a timer that closes the window when it fires.
+class DragWnd : public Window {
+ public:
+  static const ClassInfo& ClassRecord();
+  const ClassInfo& GetClass() const override { return ClassRecord(); }
+
+  void Layout() {
+    RuntimeMassPropertySetter(
+        shared_from_this(),
+        PropertyList{{"Width", Integer(240)}, {"Height", Integer(120)}, {"Visible", Boolean(true)}}.Bytes());
+  }
+  void CreateControls() {
+    Ref<Object> field = New_(TextArea::ClassRecord());
+    AddControl_("Field", field);
+    RuntimeMassPropertySetter(
+        field,
+        PropertyList{{"Left", Integer(10)}, {"Top", Integer(10)}, {"Width", Integer(220)}, {"Height", Integer(40)}}
+            .Bytes());
+    Ref<Object> closer = New_(Timer::ClassRecord());
+    AddControl_("Closer", closer);
+    RuntimeMassPropertySetter(closer, PropertyList{{"Period", Integer(1)}, {"RunMode", Enumeration(0)}}.Bytes());
+    RuntimeAddEventHandler(
+        closer, Timer::kAction,
+        RuntimeCreateDelegate(&DragWnd::Closer_Action, std::static_pointer_cast<DragWnd>(shared_from_this()),
+                              "( Timer )", 1));
+  }
+  void Closer_Action(const Ref<Timer>&) {
+    closedByTimer = true;
+    Close();
+  }
+  bool closedByTimer = false;
+};
+
+const ClassInfo& DragWnd::ClassRecord() {
+  static const ClassInfo record{.fullName = "DragWnd.DragWnd",
+                                .base = &Window::ClassRecord(),
+                                .factory = [] { return std::make_shared<DragWnd>(); },
+                                .events = {
+                                    {Window::kCreateControls, MakeEventEntry(&DragWnd::CreateControls)},
+                                    {Window::kLayout, MakeEventEntry(&DragWnd::Layout)},
+                                }};
+  return RuntimeRegisterClass(record);
+}
+
+// Dragging selected text out of a field runs Qt's drag loop inside the field's mouseMoveEvent, a nested event loop
+// that no handler of ours started. A timer closing the window meanwhile must leave its widgets alone until that loop
+// has returned and Qt has left the field's code (else AddressSanitizer reports the use after free); they go once
+// the outermost event loop gets back, whether the framework's main loop runs or the test processes events itself.
+// The offscreen platform ends every drag at once; CTest runs this test again on the minimal platform, whose drag
+// runs Qt's simple drag loop.
+TEST(QtsOwnLoop, ATimerMayCloseTheWindowWhileTextIsDraggedOutOfItsField) {
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) GTEST_SKIP() << "no drag loop offscreen";
+  const std::pair<const char*, bool> rows[] = {{"events processed by the test", false},
+                                               {"inside the framework's main loop", true}};
+  for (const auto& [name, inMainLoop] : rows) {
+    SCOPED_TRACE(name);
+    Ref<DragWnd> window = RuntimeNewObject<DragWnd>();
+    window->Constructor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(window)));
+    auto field = std::static_pointer_cast<TextArea>(window->ControlByName_("Field"));
+    field->Text("text dragged out of its field");
+    auto* edit = static_cast<QPlainTextEdit*>(WidgetOf(std::static_pointer_cast<Control>(field)));
+    edit->selectAll();
+    QTextCursor inside = edit->textCursor();
+    inside.setPosition(3);
+    QWidget* viewport = edit->viewport();
+    const QPoint press = edit->cursorRect(inside).center();
+    const QPoint away = press + QPoint(QApplication::startDragDistance() * 4, 0);
+    const QPointer<QWidget> fieldWidget(edit);
+    const QPointer<QWidget> top(WidgetOf(window));
+
+    // Inside the drag loop: once the window has closed and the loop has handled what was posted meanwhile, note
+    // whether the field is still there and drop the text beside it.
+    bool fieldInDrag = false;
+    int ticksAfterClose = 0;
+    QTimer inDrag;
+    QObject::connect(&inDrag, &QTimer::timeout, [&] {
+      if (!window->closedByTimer || ++ticksAfterClose < 5) return;
+      inDrag.stop();
+      fieldInDrag = !fieldWidget.isNull();
+      if (fieldWidget) {
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, away);
+      } else {
+        QDrag::cancel();
+      }
+    });
+    bool widgetsAfterDrag = false;
+    const auto drag = [&] {
+      QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+      window->ControlByName_("Closer")->SetProperty("RunMode", int64_t{1});
+      inDrag.start(1);
+      QTest::mouseMove(viewport, away);
+      widgetsAfterDrag = !top.isNull();
+    };
+    if (inMainLoop) {
+      // The main loop goes on after the drag until the widgets are gone (or a guard gives up).
+      bool deletedInMainLoop = false;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!top.isNull()) return;
+        deletedInMainLoop = true;
+        Quit(0);
+      });
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, [] { Quit(0); });
+      QTimer::singleShot(0, [&] {
+        drag();
+        poll.start(1);
+        guard.start(10000);
+      });
+      RuntimeRun_();
+      RuntimeResetForTesting();
+      EXPECT_TRUE(deletedInMainLoop) << "kept until the main loop ended";
+    } else {
+      drag();
+    }
+    ASSERT_TRUE(window->closedByTimer) << "no drag loop ran";
+    EXPECT_TRUE(fieldInDrag) << "the field was deleted inside the drag loop";
+    EXPECT_TRUE(widgetsAfterDrag) << "deleted before the event loop got back";
+    EXPECT_FALSE(window->IsLive());
+    std::weak_ptr<Window> released = window;
+    window.reset();
+    field.reset();
+    EXPECT_TRUE(WaitFor([&] { return top.isNull() && released.expired(); }));
+  }
+}
+
+// A window whose repeating timer counts its ticks, and closes the window at a given tick.
+class TickWnd : public Window {
+ public:
+  static const ClassInfo& ClassRecord();
+  const ClassInfo& GetClass() const override { return ClassRecord(); }
+
+  void CreateControls() {
+    Ref<Object> tick = New_(Timer::ClassRecord());
+    AddControl_("Tick", tick);
+    RuntimeMassPropertySetter(tick, PropertyList{{"Period", Integer(1)}, {"RunMode", Enumeration(2)}}.Bytes());
+    RuntimeAddEventHandler(
+        tick, Timer::kAction,
+        RuntimeCreateDelegate(&TickWnd::Tick_Action, std::static_pointer_cast<TickWnd>(shared_from_this()), "( Timer )",
+                              1));
+  }
+  void Tick_Action(const Ref<Timer>&) {
+    if (++ticks == closeAtTick) Close();
+  }
+  int ticks = 0;
+  int closeAtTick = 0;
+};
+
+const ClassInfo& TickWnd::ClassRecord() {
+  static const ClassInfo record{.fullName = "TickWnd.TickWnd",
+                                .base = &Window::ClassRecord(),
+                                .factory = [] { return std::make_shared<TickWnd>(); },
+                                .events = {{Window::kCreateControls, MakeEventEntry(&TickWnd::CreateControls)}}};
+  return RuntimeRegisterClass(record);
+}
+
+// The program may still hold a closed window and its timer; the timer stops all the same, stays stopped, and the
+// closed window's handler is never called again.
+TEST(ClosedWindow, ItsTimersStop) {
+  const std::pair<const char*, int> rows[] = {{"closed by the program", 0}, {"closed by its timer's own handler", 3}};
+  for (const auto& [name, closeAtTick] : rows) {
+    SCOPED_TRACE(name);
+    Ref<TickWnd> window = RuntimeNewObject<TickWnd>();
+    window->closeAtTick = closeAtTick;
+    window->Constructor();
+    auto timer = std::static_pointer_cast<Timer>(window->ControlByName_("Tick"));
+    ASSERT_TRUE(WaitFor([&] { return window->ticks >= 3; }));
+    if (window->IsLive()) window->Close();
+    ASSERT_FALSE(window->IsLive());
+    EXPECT_FALSE(timer->IsRunning());
+    const int ticks = window->ticks;
+    // A timer of the test's own, with the same period, fires many times meanwhile.
+    int witnessed = 0;
+    QTimer witness;
+    QObject::connect(&witness, &QTimer::timeout, [&] { ++witnessed; });
+    witness.start(1);
+    EXPECT_TRUE(WaitFor([&] { return witnessed >= 20; }));
+    EXPECT_EQ(window->ticks, ticks);
+    timer->SetProperty("RunMode", int64_t{2});
+    EXPECT_FALSE(timer->IsRunning()) << "a closed window's timer does not start again";
+    EXPECT_TRUE(WaitFor([&] { return witnessed >= 40; }));
+    EXPECT_EQ(window->ticks, ticks);
   }
 }
 
