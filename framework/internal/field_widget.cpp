@@ -10,6 +10,7 @@
 #include "framework/internal/control_qt.h"
 #include "framework/internal/field_border.h"
 #include "framework/internal/qt_controls.h"
+#include "framework/services.h"
 
 using internal::FieldWidget;
 using internal::IsPrintable;
@@ -44,12 +45,15 @@ FieldWidget::FieldWidget(QWidget* parent, std::weak_ptr<Object> control, int key
 // keyPressEvent would see it). In a field with a KeyDown binding, every text that typing would insert meets
 // KeyDown one character at a time, however it arrives: with Alt or Meta held, as several characters in one key
 // event, or as an input method's commit (dead keys, compose). Otherwise such text would slip past the filter.
+// A field with a character limit takes typed text the same way, so that the limit counts it on every road.
 bool FieldWidget::event(QEvent* e) {
-  if (e->type() == QEvent::KeyPress && HasKeyDown()) {
+  if (e->type() == QEvent::KeyPress && (limit > 0 || HasKeyDown())) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (const QString typed = InsertableText(*key); !typed.isEmpty()) {
-      return IsShortcut(*key) ? ForwardWithoutText(*key) : TypeThroughKeyDown(*key, typed);
+      if (!IsShortcut(*key)) return TypeThroughKeyDown(*key, typed);
+      return HasKeyDown() ? ForwardWithoutText(*key) : QPlainTextEdit::event(e);
     }
+    if (!HasKeyDown()) return QPlainTextEdit::event(e);
     if (std::optional<std::string> text = FrameworkKeyText(*key)) {
       QPointer<FieldWidget> alive(this);
       EventArgs args;
@@ -61,7 +65,7 @@ bool FieldWidget::event(QEvent* e) {
         return true;
       }
     }
-  } else if (e->type() == QEvent::InputMethod && HasKeyDown()) {
+  } else if (e->type() == QEvent::InputMethod && (limit > 0 || HasKeyDown())) {
     auto* input = static_cast<QInputMethodEvent*>(e);
     if (!input->commitString().isEmpty()) return CommitThroughKeyDown(*input);
   }
@@ -116,15 +120,17 @@ void FieldWidget::contextMenuEvent(QContextMenuEvent* e) {
   menu->popup(e->globalPos());
 }
 
-// The character limit holds for typed text only; a paste goes in whole.
+// The character limit holds for typed text only; a paste goes in whole. A key it refuses beeps, as a key the
+// KeyDown filter refuses does: the user learns that the key went nowhere.
 void FieldWidget::keyPressEvent(QKeyEvent* e) {
   if (e == QKeySequence::Undo && !isReadOnly()) {
     Undo();
     e->accept();
     return;
   }
-  if (limit > 0 && !isReadOnly() && WouldExceedLimit(*e)) {
+  if (RefusedByLimit(*e)) {
     e->accept();
+    Beep();
     return;
   }
   QPlainTextEdit::keyPressEvent(e);
@@ -155,9 +161,10 @@ bool FieldWidget::HasKeyDown() const {
   return self && RuntimeEventHandler(*self, keyDownEvent_);
 }
 
-// Runs KeyDown for each character of `typed`; gives the characters it let through, or none once the handler
-// has done away with the field or its control.
+// Runs KeyDown for each character of `typed`; gives the characters it let through (all of them without a
+// binding), or none once the handler has done away with the field or its control.
 std::optional<QString> FieldWidget::PassedByKeyDown(const QString& typed) {
+  if (!HasKeyDown()) return typed;
   QPointer<FieldWidget> alive(this);
   QString passed;
   for (const char32_t c : typed.toUcs4()) {
@@ -177,12 +184,19 @@ bool FieldWidget::TypeThroughKeyDown(QKeyEvent& key, const QString& typed) {
   if (!passed || passed->isEmpty()) return true;
   // A plain key that passed goes in as itself. Otherwise each character that passed goes in as a plain key of its
   // own, so that the character limit counts them one by one (it lets combinations with Meta through).
+  // The limit's refusal beeps once for the key, however many of its characters it refused.
   const bool plain = !(key.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
   if (plain && *passed == typed && passed->toUcs4().size() == 1) return QPlainTextEdit::event(&key);
+  bool refused = false;
   for (const char32_t c : passed->toUcs4()) {
     QKeyEvent one(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
-    keyPressEvent(&one);
+    if (RefusedByLimit(one)) {
+      refused = true;
+    } else {
+      QPlainTextEdit::keyPressEvent(&one);
+    }
   }
+  if (refused) Beep();
   return true;
 }
 
@@ -201,7 +215,7 @@ bool FieldWidget::ForwardWithoutText(QKeyEvent& key) {
 bool FieldWidget::CommitThroughKeyDown(QInputMethodEvent& input) {
   std::optional<QString> passed = PassedByKeyDown(input.commitString());
   if (!passed) return true;
-  if (limit > 0) {
+  if (limit > 0 && !isReadOnly()) {
     int64_t room = RoomLeft();
     QString fitting;
     for (const char32_t c : passed->toUcs4()) {
@@ -210,6 +224,7 @@ bool FieldWidget::CommitThroughKeyDown(QInputMethodEvent& input) {
       if (room < 0) break;
       fitting += character;
     }
+    if (fitting.size() < passed->size()) Beep();  // once for the commit, as for one key
     passed = fitting;
   }
   QInputMethodEvent filtered(input.preeditString(), input.attributes());
@@ -218,6 +233,8 @@ bool FieldWidget::CommitThroughKeyDown(QInputMethodEvent& input) {
   input.setAccepted(filtered.isAccepted());
   return handled;
 }
+
+bool FieldWidget::RefusedByLimit(const QKeyEvent& e) const { return limit > 0 && !isReadOnly() && WouldExceedLimit(e); }
 
 bool FieldWidget::WouldExceedLimit(const QKeyEvent& e) const {
   if (e.modifiers() & (Qt::ControlModifier | Qt::MetaModifier) && !(e.modifiers() & Qt::AltModifier)) return false;

@@ -55,6 +55,7 @@ class FieldWidget : public QPlainTextEdit {
   bool TypeThroughKeyDown(QKeyEvent& key, const QString& typed);
   bool ForwardWithoutText(QKeyEvent& key);
   bool CommitThroughKeyDown(QInputMethodEvent& input);
+  bool RefusedByLimit(const QKeyEvent& e) const;
   bool WouldExceedLimit(const QKeyEvent& e) const;
   int64_t RoomLeft() const;
 

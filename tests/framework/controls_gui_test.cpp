@@ -9,12 +9,16 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -25,6 +29,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -33,6 +38,7 @@
 
 #include "framework/picture.h"
 #include "framework/property_list.h"
+#include "framework/services.h"
 #include "framework/window.h"
 #include "tests/support/gui_test_support.h"
 
@@ -336,6 +342,62 @@ TEST_F(ControlsTest, EveryTypedTextMeetsKeyDownOneCharacterAtATime) {
   QTest::keyClick(Field(unbound), Qt::Key_Z, Qt::AltModifier);
   ComposeText(Field(unbound), {}, QString(QChar(0xe9)));
   EXPECT_EQ(unbound->Text(), "z\u00e9");
+}
+
+// A key the character limit refuses beeps once, whichever road its text takes and whether or not a KeyDown filter
+// is bound; what fits goes in without a sound, and a paste past the limit goes in whole, silently.
+TEST_F(ControlsTest, CharacterLimitBeepsOnceForEachKeyItRefuses) {
+  using testing_support::ComposeText;
+  using testing_support::SendKeyWithText;
+  struct Row {
+    const char* name;
+    std::function<void(QWidget*)> type;
+    const char* before;  // the cursor at its end
+    const char* text;
+    int beeps;
+  };
+  const Row rows[] = {
+      {"a digit into a full field", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5); }, "1234", "1234", 1},
+      {"a digit that fits", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5); }, "123", "1235", 0},
+      {"Return, a break counting two", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, "123", "123", 1},
+      {"Enter, a break counting two", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier); }, "123",
+       "123", 1},
+      {"Return that fits", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, "12", "12\r\n", 0},
+      {"several characters in one key, cut", [](QWidget* w) { SendKeyWithText(w, Qt::Key_5, "5678"); }, "12", "1256",
+       1},
+      {"Alt+5 into a full field", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5, Qt::AltModifier); }, "1234", "1234",
+       1},
+      {"Meta+5 into a full field", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5, Qt::MetaModifier); }, "1234", "1234",
+       1},
+      {"an input method's commit, cut", [](QWidget* w) { ComposeText(w, {}, "5678"); }, "12", "1256", 1},
+      {"Backspace in a full field", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }, "1234", "123", 0},
+      {"Ctrl+V past the limit",
+       [](QWidget* w) {
+         QApplication::clipboard()->setText("56789");
+         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+       },
+       "12", "1256789", 0},
+  };
+  auto unbound =
+      Make<TextArea>({{"Width", Integer(100)}, {"Height", Integer(20)}, {"MaximumCharactersAllowed", Integer(4)}});
+  auto filtered = Make<TextArea>({{"Top", Integer(30)},
+                                  {"Width", Integer(100)},
+                                  {"Height", Integer(20)},
+                                  {"MaximumCharactersAllowed", Integer(4)}});
+  Bind(filtered, TextArea::kKeyDown, kKeyDown, &Recorder::KeyDown);  // passes every key on, without a sound
+  ShowActive();
+  for (const Ref<TextArea>& field : {unbound, filtered}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(field == unbound ? "without KeyDown: " : "with KeyDown: ") + row.name);
+      field->Text(row.before);
+      field->SetFocus();
+      field->SelectionStart(4);
+      const int64_t beeps = BeepCount();
+      row.type(Field(field));
+      EXPECT_EQ(field->Text(), row.text);
+      EXPECT_EQ(BeepCount() - beeps, row.beeps);
+    }
+  }
 }
 
 TEST_F(ControlsTest, SelBoldBoldsExactlyTheSelectionOfAStyledField) {
