@@ -30,6 +30,20 @@ QString InsertableText(const QKeyEvent& e) {
   return text;
 }
 
+// The selection as plain text, line breaks as LF: what a copy or a drag carries. Qt's selectedText() takes the
+// text piece by piece, with a search and an allocation for each piece (a paste leaves a piece a line): 0.4 s for
+// 5 MB of values; the document's whole text comes in one pass.
+QString SelectionAsPlainText(const QTextCursor& cursor) {
+  constexpr int kPieceByPiece = 1 << 16;
+  const int start = cursor.selectionStart();
+  const int length = cursor.selectionEnd() - start;
+  QString text = length < kPieceByPiece ? cursor.selectedText() : cursor.document()->toRawText().mid(start, length);
+  for (QChar& c : text) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 FieldWidget::FieldWidget(QWidget* parent, std::weak_ptr<Object> control, int keyDownEvent)
@@ -134,6 +148,14 @@ void FieldWidget::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QPlainTextEdit::keyPressEvent(e);
+}
+
+// The field is plain text: Qt's own rich data would turn a copy into HTML, Markdown and ODF as soon as anyone
+// (another program, a paste of the program's own copy) asked for it, seconds for a few megabytes.
+QMimeData* FieldWidget::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  data->setText(SelectionAsPlainText(textCursor()));
+  return data;
 }
 
 bool FieldWidget::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }

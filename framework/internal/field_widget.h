@@ -44,6 +44,8 @@ class FieldWidget : public QPlainTextEdit {
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // A copy, a cut and a drag carry the selection as plain text only.
+  QMimeData* createMimeDataFromSelection() const override;
   // Whether a paste could insert text: its formats say so, without transferring the text itself.
   bool canInsertFromMimeData(const QMimeData* source) const override;
   // Every paste (Ctrl+V, the Edit menu, the context menu) and every drop ends here.

@@ -400,6 +400,110 @@ TEST_F(ControlsTest, CharacterLimitBeepsOnceForEachKeyItRefuses) {
   }
 }
 
+// A copy (keys, the Edit menu's and the context menu's), a cut and a drag carry the selection as plain text only,
+// each break as LF: Qt's own rich data turned a large copy into HTML, Markdown and ODF whenever it was read.
+TEST_F(ControlsTest, CopyCutAndDragCarryTheSelectionAsPlainTextOnly) {
+  struct Row {
+    const char* name;
+    std::function<const QMimeData*(QPlainTextEdit*)> carry;
+    bool removes;
+  };
+  const auto clipboard = [] { return QApplication::clipboard()->mimeData(); };
+  const auto fromContextMenu = [](QPlainTextEdit* edit, const char* item) {
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &menuKey);
+    QMenu* menu = edit->findChild<QMenu*>();
+    if (!menu) return;
+    if (auto* action = menu->findChild<QAction*>(item)) action->trigger();
+    delete menu;
+  };
+  const Row rows[] = {
+      {"Ctrl+C",
+       [&](QPlainTextEdit* e) {
+         QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
+         return clipboard();
+       },
+       false},
+      {"Ctrl+Insert",
+       [&](QPlainTextEdit* e) {
+         QTest::keyClick(e, Qt::Key_Insert, Qt::ControlModifier);
+         return clipboard();
+       },
+       false},
+      {"the Edit menu's Copy",
+       [&](QPlainTextEdit* e) {
+         e->copy();
+         return clipboard();
+       },
+       false},
+      {"the context menu's Copy",
+       [&](QPlainTextEdit* e) {
+         fromContextMenu(e, "edit-copy");
+         return clipboard();
+       },
+       false},
+      {"Ctrl+X",
+       [&](QPlainTextEdit* e) {
+         QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+         return clipboard();
+       },
+       true},
+      {"the context menu's Cut",
+       [&](QPlainTextEdit* e) {
+         fromContextMenu(e, "edit-cut");
+         return clipboard();
+       },
+       true},
+      // Qt's drag ends at once on the offscreen platform, and its QDrag lives on until the event loop deletes it.
+      {"a drag of the selection",
+       [](QPlainTextEdit* e) -> const QMimeData* {
+         QTextCursor inside = e->textCursor();
+         inside.setPosition(inside.selectionStart() + 1);
+         const QPoint from = e->cursorRect(inside).center();
+         const QPoint to = from + QPoint(0, 40);
+         QTest::mousePress(e->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+         QMouseEvent move(QEvent::MouseMove, to, e->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+         QApplication::sendEvent(e->viewport(), &move);
+         auto* drag = e->viewport()->findChild<QDrag*>();
+         return drag ? drag->mimeData() : nullptr;
+       },
+       false},
+  };
+  auto field = Make<TextArea>({{"Width", Integer(200)}, {"Height", Integer(100)}});
+  ShowActive();
+  QPlainTextEdit* edit = Field(field);
+  const std::string text = "ab\r\ncd\ref\ngh\xC2\xA0i";  // CR LF, CR and LF breaks, a no-break space
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    field->Text(text);
+    field->SetFocus();
+    field->SelectionStart(1);
+    field->SelectionLength(14);  // "b" to the no-break space
+    QApplication::clipboard()->clear();
+    const QMimeData* carried = row.carry(edit);
+    ASSERT_NE(carried, nullptr);
+    for (const QString& format : carried->formats()) EXPECT_EQ(format.toStdString(), "text/plain");
+    EXPECT_EQ(carried->text().toStdString(), "b\ncd\nef\ngh\xC2\xA0");
+    EXPECT_EQ(field->Text(), row.removes ? "ai" : "ab\r\ncd\r\nef\r\ngh\xC2\xA0i");
+    QTest::mouseRelease(edit->viewport(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // A large selection is taken from the document's text in one pass, to the same effect.
+  std::string column, copied;
+  for (int i = 0; i < 20000; ++i) {
+    column += ".0" + std::to_string(100000 + i) + "\r\n";
+    copied += ".0" + std::to_string(100000 + i) + "\n";
+  }
+  field->Text("x" + column);
+  field->SelectionStart(1);
+  field->SelectionLength(std::numeric_limits<int64_t>::max());
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+  EXPECT_TRUE(QApplication::clipboard()->text().toStdString() == copied);
+}
+
 TEST_F(ControlsTest, SelBoldBoldsExactlyTheSelectionOfAStyledField) {
   const std::string text = "Pallastrovane\r\n\r\nThe introduction.";
   auto styled = Make<TextArea>({{"AllowStyledText", Boolean(true)}, {"Value", Text(text)}});
