@@ -1,5 +1,8 @@
 #include "framework/internal/field_widget.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
@@ -28,6 +31,32 @@ QString InsertableText(const QKeyEvent& e) {
   const QString text = e.text();
   if (text.isEmpty() || !IsPrintable(text.toUcs4().value(0))) return {};
   return text;
+}
+
+// Qt's standard context menu items with their shortcuts, and the Edit menu's item (by its action's name) that
+// does the same to the focused field.
+struct StandardItem {
+  const char* item;
+  QKeySequence::StandardKey keys;
+  const char* editItem;
+};
+constexpr StandardItem kStandardItems[] = {
+    {"edit-undo", QKeySequence::Undo, "EditUndo"},    {"edit-redo", QKeySequence::Redo, nullptr},
+    {"edit-cut", QKeySequence::Cut, "EditCut"},       {"edit-copy", QKeySequence::Copy, "EditCopy"},
+    {"edit-paste", QKeySequence::Paste, "EditPaste"}, {"select-all", QKeySequence::SelectAll, "EditSelectAll"},
+};
+
+// Whether the window's actions that take these keys are all the Edit item of that name (and there is one).
+bool OnlyTheEditItemTakes(const QWidget& window, QKeySequence::StandardKey keys, const char* editItem) {
+  if (!editItem) return false;
+  const QList<QKeySequence> bindings = QKeySequence::keyBindings(keys);
+  bool found = false;
+  for (const QAction* action : window.findChildren<QAction*>()) {
+    if (!bindings.contains(action->shortcut())) continue;
+    if (action->objectName() != QLatin1String(editItem)) return false;
+    found = true;
+  }
+  return found;
 }
 
 // The selection as plain text, line breaks as LF: what a copy or a drag carries. Qt's selectedText() takes the
@@ -122,13 +151,23 @@ void FieldWidget::Undo() {
   moveCursor(QTextCursor::End);
 }
 
-// Qt's own menu, whose Undo reaches back past a replaced text as the Edit menu's does.
+// Qt's own menu, whose Undo reaches back past a replaced text as the Edit menu's does. Qt leaves an item's
+// shortcut out of its text while an enabled shortcut of the window has the same keys, since those keys would
+// reach that one instead; where that is the Edit menu's item of the same command, which acts on this field, the
+// keys do what the item says and the menu shows them.
 void FieldWidget::contextMenuEvent(QContextMenuEvent* e) {
   QMenu* menu = createStandardContextMenu(e->pos());
   if (auto* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"))) {
     undo->disconnect();
     undo->setEnabled(!isReadOnly() && CanUndo());
     connect(undo, &QAction::triggered, this, [this] { Undo(); });
+  }
+  if (!QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)) {
+    for (const auto& [item, keys, editItem] : kStandardItems) {
+      auto* action = menu->findChild<QAction*>(QLatin1String(item));
+      if (!action || action->text().contains(u'\t') || !OnlyTheEditItemTakes(*window(), keys, editItem)) continue;
+      action->setText(action->text() + u'\t' + QKeySequence(keys).toString(QKeySequence::NativeText));
+    }
   }
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(e->globalPos());

@@ -524,6 +524,47 @@ TEST_F(ControlWndTest, TabAndShiftTabWalkTheWholeFocusChainBothWays) {
   EXPECT_EQ(BeepCount(), beeps);
 }
 
+// The fields' context menu is Qt's own and shows each item as Qt's own menu shows it on a field in a window without
+// shortcuts, shortcut keys included: the Edit menu's shortcuts, which Qt would otherwise let hide them, do the
+// same to the field.
+TEST_F(ControlWndTest, ContextMenuShowsTheShortcutsAsQtsOwnMenuDoes) {
+  std::map<std::string, std::string> expected;  // by the action's name
+  {
+    QPlainTextEdit bare;
+    bare.setPlainText("text");
+    bare.show();
+    bare.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bare));
+    std::unique_ptr<QMenu> own(bare.createStandardContextMenu());
+    for (QAction* action : own->actions()) {
+      if (!action->objectName().isEmpty()) expected[action->objectName().toStdString()] = action->text().toStdString();
+    }
+  }
+  ASSERT_EQ(expected["edit-undo"], "&Undo\tCtrl+Z");
+
+  Ref<ControlWnd> window = OpenCalculator();
+  Type(window->InputFld1(), ".01\n.02");
+  QApplication::clipboard()->setText(".03");
+  window->InputFld1()->SelectionStart(0);
+  window->InputFld1()->SelectionLength(3);
+  // The Edit menu's Undo, Cut, Copy, Paste and Select All can all act, so their shortcuts are live.
+  for (const char* caption : {"Undo", "Cut", "Copy", "Paste", "Select All"}) {
+    ASSERT_TRUE(EditAction(window, caption)->isEnabled()) << caption;
+  }
+  QWidget* pValues = WidgetOf(window->InputFld1());
+  QWidget* viewport = static_cast<QAbstractScrollArea*>(pValues)->viewport();  // a right click arrives there
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(viewport, &click);
+  QMenu* menu = pValues->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  std::map<std::string, std::string> shown;
+  for (QAction* action : menu->actions()) {
+    if (!action->objectName().isEmpty()) shown[action->objectName().toStdString()] = action->text().toStdString();
+  }
+  menu->close();
+  EXPECT_EQ(shown, expected);
+}
+
 TEST_F(ControlWndTest, ClearEmptiesAllThreeFieldsAndFocusesTheCount) {
   Ref<ControlWnd> window = OpenCalculator();
   Type(window->Nvariables(), "2");
