@@ -504,6 +504,36 @@ TEST_F(ControlsTest, CopyCutAndDragCarryTheSelectionAsPlainTextOnly) {
   EXPECT_TRUE(QApplication::clipboard()->text().toStdString() == copied);
 }
 
+// A paste of several lines is one step: one Undo takes all of it back, to the text exactly as it was; and each
+// break pasted, CR LF, CR or LF, is one line break of the field.
+TEST_F(ControlsTest, AMultiLinePasteIsOneUndoStepWithOneBreakForEachBreak) {
+  struct Row {
+    const char* name;
+    const char* pasted;
+    const char* expected;  // the field's text after the paste into "before", at its third character
+  };
+  const Row rows[] = {
+      {"CR LF", "1\r\n2\r\n\r\n3", "be1\r\n2\r\n\r\n3fore"},
+      {"CR", "1\r2\r\r3", "be1\r\n2\r\n\r\n3fore"},
+      {"LF", "1\n2\n\n3", "be1\r\n2\r\n\r\n3fore"},
+      {"mixed, ending in a break", "1\r\n2\r3\n4\r\n", "be1\r\n2\r\n3\r\n4\r\nfore"},
+  };
+  auto field = Make<TextArea>({{"Width", Integer(200)}, {"Height", Integer(100)}});
+  ShowActive();
+  QPlainTextEdit* edit = Field(field);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    field->Text("before");
+    field->SetFocus();
+    field->SelectionStart(2);
+    QApplication::clipboard()->setText(row.pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->Text(), row.expected);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->Text(), "before");
+  }
+}
+
 TEST_F(ControlsTest, SelBoldBoldsExactlyTheSelectionOfAStyledField) {
   const std::string text = "Pallastrovane\r\n\r\nThe introduction.";
   auto styled = Make<TextArea>({{"AllowStyledText", Boolean(true)}, {"Value", Text(text)}});
