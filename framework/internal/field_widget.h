@@ -1,6 +1,7 @@
 // Internal to the framework: the Qt widget behind a TextArea, with its KeyDown filter, its character limit, its
-// Undo past a replaced text and its selection colours. Its border, the focus ring and the busy cursor are units of
-// their own; TextArea's properties and operations are in text_area.cpp; this knows no property names.
+// Undo past a replaced text, its plain-text copy and its selection colours. Its border, the focus ring and the busy
+// cursor are units of their own; TextArea's properties and operations are in text_area.cpp; this knows no property
+// names.
 #pragma once
 
 #include "framework/internal/internal_only.h"
