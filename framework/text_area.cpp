@@ -104,7 +104,8 @@ const ClassInfo& TextArea::ClassRecord() {
        // Only kept: there is no spell checker.
        {{"AllowSpellChecking", P::Boolean}},
        // Limits typing only, 0 not at all: a typed character (a line break counts two) that would pass the limit is
-       // dropped without a beep, while a paste goes in whole.
+       // dropped with a beep, one for the key however many of its characters were dropped, while a paste goes in
+       // whole.
        {{"MaximumCharactersAllowed", P::Integer},
         OnField([](TextArea& area, FieldWidget& field, const std::string& name) {
           field.limit = std::max<int64_t>(0, area.IntProperty(name));

@@ -1,5 +1,8 @@
 #include "framework/internal/field_widget.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
@@ -10,6 +13,7 @@
 #include "framework/internal/control_qt.h"
 #include "framework/internal/field_border.h"
 #include "framework/internal/qt_controls.h"
+#include "framework/services.h"
 
 using internal::FieldWidget;
 using internal::IsPrintable;
@@ -29,6 +33,46 @@ QString InsertableText(const QKeyEvent& e) {
   return text;
 }
 
+// Qt's standard context menu items with their shortcuts, and the Edit menu's item (by its action's name) that
+// does the same to the focused field.
+struct StandardItem {
+  const char* item;
+  QKeySequence::StandardKey keys;
+  const char* editItem;
+};
+constexpr StandardItem kStandardItems[] = {
+    {"edit-undo", QKeySequence::Undo, "EditUndo"},    {"edit-redo", QKeySequence::Redo, nullptr},
+    {"edit-cut", QKeySequence::Cut, "EditCut"},       {"edit-copy", QKeySequence::Copy, "EditCopy"},
+    {"edit-paste", QKeySequence::Paste, "EditPaste"}, {"select-all", QKeySequence::SelectAll, "EditSelectAll"},
+};
+
+// Whether the window's actions that take these keys are all the Edit item of that name (and there is one).
+bool OnlyTheEditItemTakes(const QWidget& window, QKeySequence::StandardKey keys, const char* editItem) {
+  if (!editItem) return false;
+  const QList<QKeySequence> bindings = QKeySequence::keyBindings(keys);
+  bool found = false;
+  for (const QAction* action : window.findChildren<QAction*>()) {
+    if (!bindings.contains(action->shortcut())) continue;
+    if (action->objectName() != QLatin1String(editItem)) return false;
+    found = true;
+  }
+  return found;
+}
+
+// The selection as plain text, line breaks as LF: what a copy or a drag carries. Qt's selectedText() takes the
+// text piece by piece, with a search and an allocation for each piece (a paste leaves a piece a line): 0.4 s for
+// 5 MB of values; the document's whole text comes in one pass.
+QString SelectionAsPlainText(const QTextCursor& cursor) {
+  constexpr int kPieceByPiece = 1 << 16;
+  const int start = cursor.selectionStart();
+  const int length = cursor.selectionEnd() - start;
+  QString text = length < kPieceByPiece ? cursor.selectedText() : cursor.document()->toRawText().mid(start, length);
+  for (QChar& c : text) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 FieldWidget::FieldWidget(QWidget* parent, std::weak_ptr<Object> control, int keyDownEvent)
@@ -44,12 +88,15 @@ FieldWidget::FieldWidget(QWidget* parent, std::weak_ptr<Object> control, int key
 // keyPressEvent would see it). In a field with a KeyDown binding, every text that typing would insert meets
 // KeyDown one character at a time, however it arrives: with Alt or Meta held, as several characters in one key
 // event, or as an input method's commit (dead keys, compose). Otherwise such text would slip past the filter.
+// A field with a character limit takes typed text the same way, so that the limit counts it on every road.
 bool FieldWidget::event(QEvent* e) {
-  if (e->type() == QEvent::KeyPress && HasKeyDown()) {
+  if (e->type() == QEvent::KeyPress && (limit > 0 || HasKeyDown())) {
     auto* key = static_cast<QKeyEvent*>(e);
     if (const QString typed = InsertableText(*key); !typed.isEmpty()) {
-      return IsShortcut(*key) ? ForwardWithoutText(*key) : TypeThroughKeyDown(*key, typed);
+      if (!IsShortcut(*key)) return TypeThroughKeyDown(*key, typed);
+      return HasKeyDown() ? ForwardWithoutText(*key) : QPlainTextEdit::event(e);
     }
+    if (!HasKeyDown()) return QPlainTextEdit::event(e);
     if (std::optional<std::string> text = FrameworkKeyText(*key)) {
       QPointer<FieldWidget> alive(this);
       EventArgs args;
@@ -61,7 +108,7 @@ bool FieldWidget::event(QEvent* e) {
         return true;
       }
     }
-  } else if (e->type() == QEvent::InputMethod && HasKeyDown()) {
+  } else if (e->type() == QEvent::InputMethod && (limit > 0 || HasKeyDown())) {
     auto* input = static_cast<QInputMethodEvent*>(e);
     if (!input->commitString().isEmpty()) return CommitThroughKeyDown(*input);
   }
@@ -104,7 +151,10 @@ void FieldWidget::Undo() {
   moveCursor(QTextCursor::End);
 }
 
-// Qt's own menu, whose Undo reaches back past a replaced text as the Edit menu's does.
+// Qt's own menu, whose Undo reaches back past a replaced text as the Edit menu's does. Qt leaves an item's
+// shortcut out of its text while an enabled shortcut of the window has the same keys, since those keys would
+// reach that one instead; where that is the Edit menu's item of the same command, which acts on this field, the
+// keys do what the item says and the menu shows them.
 void FieldWidget::contextMenuEvent(QContextMenuEvent* e) {
   QMenu* menu = createStandardContextMenu(e->pos());
   if (auto* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"))) {
@@ -112,22 +162,39 @@ void FieldWidget::contextMenuEvent(QContextMenuEvent* e) {
     undo->setEnabled(!isReadOnly() && CanUndo());
     connect(undo, &QAction::triggered, this, [this] { Undo(); });
   }
+  if (!QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus)) {
+    for (const auto& [item, keys, editItem] : kStandardItems) {
+      auto* action = menu->findChild<QAction*>(QLatin1String(item));
+      if (!action || action->text().contains(u'\t') || !OnlyTheEditItemTakes(*window(), keys, editItem)) continue;
+      action->setText(action->text() + u'\t' + QKeySequence(keys).toString(QKeySequence::NativeText));
+    }
+  }
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(e->globalPos());
 }
 
-// The character limit holds for typed text only; a paste goes in whole.
+// The character limit holds for typed text only; a paste goes in whole. A key it refuses beeps, as a key the
+// KeyDown filter refuses does: the user learns that the key went nowhere.
 void FieldWidget::keyPressEvent(QKeyEvent* e) {
   if (e == QKeySequence::Undo && !isReadOnly()) {
     Undo();
     e->accept();
     return;
   }
-  if (limit > 0 && !isReadOnly() && WouldExceedLimit(*e)) {
+  if (RefusedByLimit(*e)) {
     e->accept();
+    Beep();
     return;
   }
   QPlainTextEdit::keyPressEvent(e);
+}
+
+// The field is plain text: Qt's own rich data would turn a copy into HTML, Markdown and ODF as soon as anyone
+// (another program, a paste of the program's own copy) asked for it, seconds for a few megabytes.
+QMimeData* FieldWidget::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  data->setText(SelectionAsPlainText(textCursor()));
+  return data;
 }
 
 bool FieldWidget::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
@@ -155,9 +222,10 @@ bool FieldWidget::HasKeyDown() const {
   return self && RuntimeEventHandler(*self, keyDownEvent_);
 }
 
-// Runs KeyDown for each character of `typed`; gives the characters it let through, or none once the handler
-// has done away with the field or its control.
+// Runs KeyDown for each character of `typed`; gives the characters it let through (all of them without a
+// binding), or none once the handler has done away with the field or its control.
 std::optional<QString> FieldWidget::PassedByKeyDown(const QString& typed) {
+  if (!HasKeyDown()) return typed;
   QPointer<FieldWidget> alive(this);
   QString passed;
   for (const char32_t c : typed.toUcs4()) {
@@ -177,12 +245,19 @@ bool FieldWidget::TypeThroughKeyDown(QKeyEvent& key, const QString& typed) {
   if (!passed || passed->isEmpty()) return true;
   // A plain key that passed goes in as itself. Otherwise each character that passed goes in as a plain key of its
   // own, so that the character limit counts them one by one (it lets combinations with Meta through).
+  // The limit's refusal beeps once for the key, however many of its characters it refused.
   const bool plain = !(key.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
   if (plain && *passed == typed && passed->toUcs4().size() == 1) return QPlainTextEdit::event(&key);
+  bool refused = false;
   for (const char32_t c : passed->toUcs4()) {
     QKeyEvent one(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
-    keyPressEvent(&one);
+    if (RefusedByLimit(one)) {
+      refused = true;
+    } else {
+      QPlainTextEdit::keyPressEvent(&one);
+    }
   }
+  if (refused) Beep();
   return true;
 }
 
@@ -201,7 +276,7 @@ bool FieldWidget::ForwardWithoutText(QKeyEvent& key) {
 bool FieldWidget::CommitThroughKeyDown(QInputMethodEvent& input) {
   std::optional<QString> passed = PassedByKeyDown(input.commitString());
   if (!passed) return true;
-  if (limit > 0) {
+  if (limit > 0 && !isReadOnly()) {
     int64_t room = RoomLeft();
     QString fitting;
     for (const char32_t c : passed->toUcs4()) {
@@ -210,6 +285,7 @@ bool FieldWidget::CommitThroughKeyDown(QInputMethodEvent& input) {
       if (room < 0) break;
       fitting += character;
     }
+    if (fitting.size() < passed->size()) Beep();  // once for the commit, as for one key
     passed = fitting;
   }
   QInputMethodEvent filtered(input.preeditString(), input.attributes());
@@ -218,6 +294,8 @@ bool FieldWidget::CommitThroughKeyDown(QInputMethodEvent& input) {
   input.setAccepted(filtered.isAccepted());
   return handled;
 }
+
+bool FieldWidget::RefusedByLimit(const QKeyEvent& e) const { return limit > 0 && !isReadOnly() && WouldExceedLimit(e); }
 
 bool FieldWidget::WouldExceedLimit(const QKeyEvent& e) const {
   if (e.modifiers() & (Qt::ControlModifier | Qt::MetaModifier) && !(e.modifiers() & Qt::AltModifier)) return false;

@@ -1,6 +1,7 @@
 // Internal to the framework: the Qt widget behind a TextArea, with its KeyDown filter, its character limit, its
-// Undo past a replaced text and its selection colours. Its border, the focus ring and the busy cursor are units of
-// their own; TextArea's properties and operations are in text_area.cpp; this knows no property names.
+// Undo past a replaced text, its plain-text copy and its selection colours. Its border, the focus ring and the busy
+// cursor are units of their own; TextArea's properties and operations are in text_area.cpp; this knows no property
+// names.
 #pragma once
 
 #include "framework/internal/internal_only.h"
@@ -44,6 +45,8 @@ class FieldWidget : public QPlainTextEdit {
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // A copy, a cut and a drag carry the selection as plain text only.
+  QMimeData* createMimeDataFromSelection() const override;
   // Whether a paste could insert text: its formats say so, without transferring the text itself.
   bool canInsertFromMimeData(const QMimeData* source) const override;
   // Every paste (Ctrl+V, the Edit menu, the context menu) and every drop ends here.
@@ -55,6 +58,7 @@ class FieldWidget : public QPlainTextEdit {
   bool TypeThroughKeyDown(QKeyEvent& key, const QString& typed);
   bool ForwardWithoutText(QKeyEvent& key);
   bool CommitThroughKeyDown(QInputMethodEvent& input);
+  bool RefusedByLimit(const QKeyEvent& e) const;
   bool WouldExceedLimit(const QKeyEvent& e) const;
   int64_t RoomLeft() const;
 

@@ -23,6 +23,8 @@
 #include <QTextLayout>
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -355,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ControlWndKeyFilterTest,
                                            KeyCase{"LetterZ", Qt::Key_Z, false, "12", "12", 1, 1},
                                            KeyCase{"Backspace", Qt::Key_Backspace, false, "1", "1", 0, 0},
                                            KeyCase{"Tab", Qt::Key_Tab, false, "12", "12", 0, 0},
-                                           KeyCase{"Return", Qt::Key_Return, false, nullptr, nullptr, 0, 0},
+                                           // A line break counts two: past the count's limit of three.
+                                           KeyCase{"Return", Qt::Key_Return, false, "12", nullptr, 1, 0},
                                            KeyCase{"Escape", Qt::Key_Escape, false, "12", "12", 0, 0},
                                            KeyCase{"Del", Qt::Key_Delete, true, "2", "2", 0, 0}),
                          testing_support::RowName());
@@ -400,19 +403,46 @@ INSTANTIATE_TEST_SUITE_P(
                    "1.2", 3, 2},
         TypingCase{"DeadAcuteThenE", [](QWidget* w) { ComposeText(w, QString(QChar(0xb4)), "\u00e9"); }, "", "", 1, 1},
         TypingCase{"InputMethodCommitsSeveral", [](QWidget* w) { ComposeText(w, "4", "4x.5"); }, "45", "4.5", 2, 1},
+        // The limit cuts them and beeps once for the key or the commit; the filter beeps for its own refusals.
+        TypingCase{"SeveralDigitsPastTheLimit", [](QWidget* w) { SendKeyWithText(w, Qt::Key_1, "123456"); }, "123",
+                   "1234", 1, 1},
+        TypingCase{"InputMethodCommitPastTheLimit", [](QWidget* w) { ComposeText(w, {}, "12x3456"); }, "123", "1234", 2,
+                   2},
         TypingCase{"CtrlVPastesWhole", [](QWidget* w) { QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier); }, "-e.",
                    "-e.", 0, 0}),
     testing_support::RowName());
 
-TEST_F(ControlWndTest, FieldLimitStopsTheFourthDigitWithoutABeep) {
+struct LimitCase {
+  const char* name;
+  Ref<TextArea> (ControlWnd::*field)() const;
+  const char* typed;  // key by key, each digit and point passing the field's filter
+  const char* after;
+  int beeps;
+};
+
+class ControlWndLimitTest : public ControlWndTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// The count takes three characters and the rate four. A key the limit refuses beeps, once a key, as a key the
+// filter refuses does: "1000" must not silently become 100 tests.
+TEST_P(ControlWndLimitTest, FieldLimitRefusesTheKeyPastItWithABeep) {
+  const LimitCase& c = GetParam();
   Ref<ControlWnd> window = OpenCalculator();
+  Ref<TextArea> field = ((*window).*c.field)();
   const int64_t beeps = BeepCount();
-  Type(window->Nvariables(), "1234");
-  Type(window->ErrorFld(), ".0501");
-  EXPECT_EQ(window->Nvariables()->Text(), "123");
-  EXPECT_EQ(window->ErrorFld()->Text(), ".050");
-  EXPECT_EQ(BeepCount(), beeps);
+  Type(field, c.typed);
+  EXPECT_EQ(field->Text(), c.after);
+  EXPECT_EQ(BeepCount() - beeps, c.beeps);
+  EXPECT_TRUE(messages_.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, ControlWndLimitTest,
+                         ::testing::Values(LimitCase{"ThousandInTheCount", &ControlWnd::Nvariables, "1000", "100", 1},
+                                           LimitCase{"FiveCharacterRate", &ControlWnd::ErrorFld, "0.025", "0.02", 1},
+                                           LimitCase{"EachKeyPastTheCountsLimit", &ControlWnd::Nvariables, "12345",
+                                                     "123", 2},
+                                           LimitCase{"CountWithinTheLimit", &ControlWnd::Nvariables, "999", "999", 0},
+                                           LimitCase{"RateWithinTheLimit", &ControlWnd::ErrorFld, ".025", ".025", 0}),
+                         testing_support::RowName());
 
 TEST_F(ControlWndTest, PastingThroughTheEditMenuBypassesTheFilters) {
   Ref<ControlWnd> window = OpenCalculator();
@@ -436,8 +466,9 @@ struct OverlongPasteCase {
 
 class ControlWndOverlongPasteTest : public ControlWndTest, public ::testing::WithParamInterface<OverlongPasteCase> {};
 
-// The character limit holds for typed keys only: a paste longer than the limit goes in whole, so that ".00001" can
-// reach the four-character rate field. Once over the limit, a typed digit is still refused, without a beep.
+// The character limit holds for typed keys only: a paste longer than the limit goes in whole, without a beep, so
+// that ".00001" can reach the four-character rate field. Once over the limit, a typed digit is still refused, and
+// beeps.
 TEST_P(ControlWndOverlongPasteTest, CtrlVPutsInTheWholeTextAndTypingStaysLimited) {
   const OverlongPasteCase& c = GetParam();
   Ref<ControlWnd> window = OpenCalculator();
@@ -450,10 +481,11 @@ TEST_P(ControlWndOverlongPasteTest, CtrlVPutsInTheWholeTextAndTypingStaysLimited
 
   QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(field->Text(), c.pasted);
+  EXPECT_EQ(BeepCount(), beeps);
 
   QTest::keyClick(widget, Qt::Key_7);
   EXPECT_EQ(field->Text(), c.pasted);
-  EXPECT_EQ(BeepCount(), beeps);
+  EXPECT_EQ(BeepCount(), beeps + 1);
   EXPECT_TRUE(messages_.empty());
 }
 
@@ -497,6 +529,47 @@ TEST_F(ControlWndTest, TabAndShiftTabWalkTheWholeFocusChainBothWays) {
 
   EXPECT_TRUE(Read(window) == (Fields{"", "", ""})) << "a Tab was typed into a field";
   EXPECT_EQ(BeepCount(), beeps);
+}
+
+// The fields' context menu is Qt's own and shows each item as Qt's own menu shows it on a field in a window without
+// shortcuts, shortcut keys included: the Edit menu's shortcuts, which Qt would otherwise let hide them, do the
+// same to the field.
+TEST_F(ControlWndTest, ContextMenuShowsTheShortcutsAsQtsOwnMenuDoes) {
+  std::map<std::string, std::string> expected;  // by the action's name
+  {
+    QPlainTextEdit bare;
+    bare.setPlainText("text");
+    bare.show();
+    bare.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bare));
+    std::unique_ptr<QMenu> own(bare.createStandardContextMenu());
+    for (QAction* action : own->actions()) {
+      if (!action->objectName().isEmpty()) expected[action->objectName().toStdString()] = action->text().toStdString();
+    }
+  }
+  ASSERT_EQ(expected["edit-undo"], "&Undo\tCtrl+Z");
+
+  Ref<ControlWnd> window = OpenCalculator();
+  Type(window->InputFld1(), ".01\n.02");
+  QApplication::clipboard()->setText(".03");
+  window->InputFld1()->SelectionStart(0);
+  window->InputFld1()->SelectionLength(3);
+  // The Edit menu's Undo, Cut, Copy, Paste and Select All can all act, so their shortcuts are live.
+  for (const char* caption : {"Undo", "Cut", "Copy", "Paste", "Select All"}) {
+    ASSERT_TRUE(EditAction(window, caption)->isEnabled()) << caption;
+  }
+  QWidget* pValues = WidgetOf(window->InputFld1());
+  QWidget* viewport = static_cast<QAbstractScrollArea*>(pValues)->viewport();  // a right click arrives there
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(viewport, &click);
+  QMenu* menu = pValues->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  std::map<std::string, std::string> shown;
+  for (QAction* action : menu->actions()) {
+    if (!action->objectName().isEmpty()) shown[action->objectName().toStdString()] = action->text().toStdString();
+  }
+  menu->close();
+  EXPECT_EQ(shown, expected);
 }
 
 TEST_F(ControlWndTest, ClearEmptiesAllThreeFieldsAndFocusesTheCount) {

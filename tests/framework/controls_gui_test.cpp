@@ -9,12 +9,16 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -26,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -35,6 +40,7 @@
 #include "framework/picture.h"
 #include "framework/property_list.h"
 #include "framework/runtime.h"
+#include "framework/services.h"
 #include "framework/window.h"
 #include "tests/support/gui_test_support.h"
 
@@ -380,6 +386,196 @@ TEST_F(ControlsTest, EveryTypedTextMeetsKeyDownOneCharacterAtATime) {
   QTest::keyClick(Field(unbound), Qt::Key_Z, Qt::AltModifier);
   ComposeText(Field(unbound), {}, QString(QChar(0xe9)));
   EXPECT_EQ(unbound->Text(), "z\u00e9");
+}
+
+// A key the character limit refuses beeps once, whichever road its text takes and whether or not a KeyDown filter
+// is bound; what fits goes in without a sound, and a paste past the limit goes in whole, silently.
+TEST_F(ControlsTest, CharacterLimitBeepsOnceForEachKeyItRefuses) {
+  using testing_support::ComposeText;
+  using testing_support::SendKeyWithText;
+  struct Row {
+    const char* name;
+    std::function<void(QWidget*)> type;
+    const char* before;  // the cursor at its end
+    const char* text;
+    int beeps;
+  };
+  const Row rows[] = {
+      {"a digit into a full field", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5); }, "1234", "1234", 1},
+      {"a digit that fits", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5); }, "123", "1235", 0},
+      {"Return, a break counting two", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, "123", "123", 1},
+      {"Enter, a break counting two", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier); }, "123",
+       "123", 1},
+      {"Return that fits", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, "12", "12\r\n", 0},
+      {"several characters in one key, cut", [](QWidget* w) { SendKeyWithText(w, Qt::Key_5, "5678"); }, "12", "1256",
+       1},
+      {"Alt+5 into a full field", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5, Qt::AltModifier); }, "1234", "1234",
+       1},
+      {"Meta+5 into a full field", [](QWidget* w) { QTest::keyClick(w, Qt::Key_5, Qt::MetaModifier); }, "1234", "1234",
+       1},
+      {"an input method's commit, cut", [](QWidget* w) { ComposeText(w, {}, "5678"); }, "12", "1256", 1},
+      {"Backspace in a full field", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }, "1234", "123", 0},
+      {"Ctrl+V past the limit",
+       [](QWidget* w) {
+         QApplication::clipboard()->setText("56789");
+         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+       },
+       "12", "1256789", 0},
+  };
+  auto unbound =
+      Make<TextArea>({{"Width", Integer(100)}, {"Height", Integer(20)}, {"MaximumCharactersAllowed", Integer(4)}});
+  auto filtered = Make<TextArea>({{"Top", Integer(30)},
+                                  {"Width", Integer(100)},
+                                  {"Height", Integer(20)},
+                                  {"MaximumCharactersAllowed", Integer(4)}});
+  Bind(filtered, TextArea::kKeyDown, kKeyDown, &Recorder::KeyDown);  // passes every key on, without a sound
+  ShowActive();
+  for (const Ref<TextArea>& field : {unbound, filtered}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(field == unbound ? "without KeyDown: " : "with KeyDown: ") + row.name);
+      field->Text(row.before);
+      field->SetFocus();
+      field->SelectionStart(4);
+      const int64_t beeps = BeepCount();
+      row.type(Field(field));
+      EXPECT_EQ(field->Text(), row.text);
+      EXPECT_EQ(BeepCount() - beeps, row.beeps);
+    }
+  }
+}
+
+// A copy (keys, the Edit menu's and the context menu's), a cut and a drag carry the selection as plain text only,
+// each break as LF: Qt's own rich data turned a large copy into HTML, Markdown and ODF whenever it was read.
+TEST_F(ControlsTest, CopyCutAndDragCarryTheSelectionAsPlainTextOnly) {
+  struct Row {
+    const char* name;
+    std::function<const QMimeData*(QPlainTextEdit*)> carry;
+    bool removes;
+  };
+  const auto clipboard = [] { return QApplication::clipboard()->mimeData(); };
+  const auto fromContextMenu = [](QPlainTextEdit* edit, const char* item) {
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &menuKey);
+    QMenu* menu = edit->findChild<QMenu*>();
+    if (!menu) return;
+    if (auto* action = menu->findChild<QAction*>(item)) action->trigger();
+    delete menu;
+  };
+  const Row rows[] = {
+      {"Ctrl+C",
+       [&](QPlainTextEdit* e) {
+         QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
+         return clipboard();
+       },
+       false},
+      {"Ctrl+Insert",
+       [&](QPlainTextEdit* e) {
+         QTest::keyClick(e, Qt::Key_Insert, Qt::ControlModifier);
+         return clipboard();
+       },
+       false},
+      {"the Edit menu's Copy",
+       [&](QPlainTextEdit* e) {
+         e->copy();
+         return clipboard();
+       },
+       false},
+      {"the context menu's Copy",
+       [&](QPlainTextEdit* e) {
+         fromContextMenu(e, "edit-copy");
+         return clipboard();
+       },
+       false},
+      {"Ctrl+X",
+       [&](QPlainTextEdit* e) {
+         QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+         return clipboard();
+       },
+       true},
+      {"the context menu's Cut",
+       [&](QPlainTextEdit* e) {
+         fromContextMenu(e, "edit-cut");
+         return clipboard();
+       },
+       true},
+      // Qt's drag ends at once on the offscreen platform, and its QDrag lives on until the event loop deletes it.
+      {"a drag of the selection",
+       [](QPlainTextEdit* e) -> const QMimeData* {
+         QTextCursor inside = e->textCursor();
+         inside.setPosition(inside.selectionStart() + 1);
+         const QPoint from = e->cursorRect(inside).center();
+         const QPoint to = from + QPoint(0, 40);
+         QTest::mousePress(e->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+         QMouseEvent move(QEvent::MouseMove, to, e->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+         QApplication::sendEvent(e->viewport(), &move);
+         auto* drag = e->viewport()->findChild<QDrag*>();
+         return drag ? drag->mimeData() : nullptr;
+       },
+       false},
+  };
+  auto field = Make<TextArea>({{"Width", Integer(200)}, {"Height", Integer(100)}});
+  ShowActive();
+  QPlainTextEdit* edit = Field(field);
+  const std::string text = "ab\r\ncd\ref\ngh\xC2\xA0i";  // CR LF, CR and LF breaks, a no-break space
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    field->Text(text);
+    field->SetFocus();
+    field->SelectionStart(1);
+    field->SelectionLength(14);  // "b" to the no-break space
+    QApplication::clipboard()->clear();
+    const QMimeData* carried = row.carry(edit);
+    ASSERT_NE(carried, nullptr);
+    for (const QString& format : carried->formats()) EXPECT_EQ(format.toStdString(), "text/plain");
+    EXPECT_EQ(carried->text().toStdString(), "b\ncd\nef\ngh\xC2\xA0");
+    EXPECT_EQ(field->Text(), row.removes ? "ai" : "ab\r\ncd\r\nef\r\ngh\xC2\xA0i");
+    QTest::mouseRelease(edit->viewport(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // A large selection is taken from the document's text in one pass, to the same effect.
+  std::string column, copied;
+  for (int i = 0; i < 20000; ++i) {
+    column += ".0" + std::to_string(100000 + i) + "\r\n";
+    copied += ".0" + std::to_string(100000 + i) + "\n";
+  }
+  field->Text("x" + column);
+  field->SelectionStart(1);
+  field->SelectionLength(std::numeric_limits<int64_t>::max());
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+  EXPECT_TRUE(QApplication::clipboard()->text().toStdString() == copied);
+}
+
+// A paste of several lines is one step: one Undo takes all of it back, to the text exactly as it was; and each
+// break pasted, CR LF, CR or LF, is one line break of the field.
+TEST_F(ControlsTest, AMultiLinePasteIsOneUndoStepWithOneBreakForEachBreak) {
+  struct Row {
+    const char* name;
+    const char* pasted;
+    const char* expected;  // the field's text after the paste into "before", at its third character
+  };
+  const Row rows[] = {
+      {"CR LF", "1\r\n2\r\n\r\n3", "be1\r\n2\r\n\r\n3fore"},
+      {"CR", "1\r2\r\r3", "be1\r\n2\r\n\r\n3fore"},
+      {"LF", "1\n2\n\n3", "be1\r\n2\r\n\r\n3fore"},
+      {"mixed, ending in a break", "1\r\n2\r3\n4\r\n", "be1\r\n2\r\n3\r\n4\r\nfore"},
+  };
+  auto field = Make<TextArea>({{"Width", Integer(200)}, {"Height", Integer(100)}});
+  ShowActive();
+  QPlainTextEdit* edit = Field(field);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    field->Text("before");
+    field->SetFocus();
+    field->SelectionStart(2);
+    QApplication::clipboard()->setText(row.pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->Text(), row.expected);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->Text(), "before");
+  }
 }
 
 TEST_F(ControlsTest, SelBoldBoldsExactlyTheSelectionOfAStyledField) {
