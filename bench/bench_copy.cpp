@@ -13,7 +13,6 @@
 // Usage: bench_copy [megabytes] [--runs n] [--timeout seconds]   (default: 5 MB, 3 runs, 120 s a step)
 // Skips with a message where Xvfb, openbox, xdotool or xclip is missing.
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,76 +28,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/x_bench.h"
 #include "calculator/control_wnd.h"
 #include "framework/controls.h"
 #include "framework/internal/native.h"
 #include "framework/services.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-bool OnPath(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
-            posix_spawn_file_actions_t* actions = nullptr) {
-  std::vector<std::string> env = extraEnv;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> envp, argv;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> copy = args;
-  for (std::string& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-}
-
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+using namespace bench;
 
 // ---- the measured process
-
-// Runs f on the GUI thread through the event queue and waits for its answer.
-template <class F>
-auto InGui(F f) -> decltype(f()) {
-  std::packaged_task<decltype(f())()> task(std::move(f));
-  auto answer = task.get_future();
-  QMetaObject::invokeMethod(
-      qApp, [&task] { task(); }, Qt::QueuedConnection);
-  return answer.get();
-}
-
-// Asks the GUI thread until the condition holds there, then once more; the time of that last answer, or a
-// negative time when the limit passed first.
-template <class F>
-double UntilAnswered(Clock::time_point start, double limitMs, F condition) {
-  while (!InGui(condition)) {
-    if (MsSince(start) > limitMs) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  InGui([] { return true; });
-  return MsSince(start);
-}
 
 struct Figures {
   double otherPasteMs = -1, copyMs = -1, readMs = -1, ownPasteMs = -1;
@@ -110,14 +54,7 @@ int Measure(int argc, char** argv, std::size_t bytes, double limitMs) {
   QApplication app(argc, argv);
   SetMessagePresenterForTesting([](const std::string&) {});
 
-  // A column of p values as a spreadsheet copies it: LF breaks, ten bytes a line.
-  std::string text;
-  text.reserve(bytes + 16);
-  for (long i = 0; text.size() + 10 <= bytes; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "0.%07ld\n", (i * 7919) % 10000000);
-    text += line;
-  }
+  const std::string text = PValueColumn(bytes);
   const long lines = static_cast<long>(text.size() / 10);
   char path[] = "/tmp/bench_copy_XXXXXX";
   const int fd = mkstemp(path);
@@ -227,7 +164,7 @@ int Measure(int argc, char** argv, std::size_t bytes, double limitMs) {
     std::printf("%ld %.1f %.1f %.1f %.1f %ld %ld\n", lines, f.otherPasteMs, f.copyMs, f.readMs, f.ownPasteMs,
                 f.readBytes, usage.ru_maxrss);
     std::fflush(stdout);
-    InGui([] { return QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    QuitFromDriver();
   });
   app.exec();
   driver.join();
@@ -246,23 +183,9 @@ struct Outcome {
 };
 
 Outcome RunOnce(const char* self, std::size_t bytes, double limitS, const std::string& display) {
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(2);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  pid_t pid = Spawn({self, "--measure", std::to_string(bytes), std::to_string(limitS * 1000)}, {"DISPLAY=" + display},
-                    &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string line;
-  char buffer[256];
   // Four steps, each within the limit; the child reports before it ends.
-  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) line.append(buffer, static_cast<size_t>(got));
-  close(fds[0]);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  const std::string line =
+      MeasureInChild(self, {std::to_string(bytes), std::to_string(limitS * 1000)}, display, 4 * limitS * 1000);
   Outcome o;
   o.finished = std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf %ld %ld", &o.lines, &o.f.otherPasteMs, &o.f.copyMs,
                            &o.f.readMs, &o.f.ownPasteMs, &o.f.readBytes, &o.peakKiB) == 7;
@@ -302,42 +225,9 @@ int main(int argc, char** argv) {
       megabytes = std::stod(arg);
     }
   }
-  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip"}) {
-    if (!OnPath(tool)) {
-      std::printf("bench_copy: skipped, %s is not installed (it needs Xvfb, openbox, xdotool and xclip)\n", tool);
-      return 0;
-    }
-  }
-
-  int displayPipe[2];
-  if (pipe(displayPipe) != 0) return 2;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, displayPipe[0]);
-  const pid_t xvfb =
-      Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-            {}, &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(displayPipe[1]);
-  std::string number;
-  char c;
-  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number += c;
-  close(displayPipe[0]);
-  if (xvfb <= 0 || number.empty()) {
-    std::printf("bench_copy: skipped, Xvfb did not start\n");
-    Stop(xvfb);
-    return 0;
-  }
-  const std::string display = ":" + number;
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const pid_t wm = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display}, &quiet);
-  posix_spawn_file_actions_destroy(&quiet);
-  const auto wmStart = Clock::now();
-  while (!Run("DISPLAY=" + display + " xdotool get_num_desktops >/dev/null 2>&1") && MsSince(wmStart) < 10000) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const std::optional<XSession> x = XSession::Start("bench_copy");
+  if (!x) return 0;
+  const std::string& display = x->Display();
 
   const auto bytes = static_cast<std::size_t>(megabytes * 1024 * 1024);
   std::printf("Copy out of the p-value field, %.2f MB (Xvfb, openbox, xcb; keys from xdotool)\n", megabytes);
@@ -366,7 +256,5 @@ int main(int argc, char** argv) {
   std::printf("  %4s %16s %22s %16s %16s %10.2f\n", "med", Figure(Median(other)).c_str(), Figure(Median(copy)).c_str(),
               Figure(Median(read)).c_str(), Figure(Median(own)).c_str(), Median(ratio));
   std::printf("  goals: Ctrl+A Ctrl+C End <= 500 ms, xclip -o <= 1000 ms, own/xclip <= 1.5\n");
-  Stop(wm);
-  Stop(xvfb);
   return 0;
 }

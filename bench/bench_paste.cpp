@@ -9,8 +9,6 @@
 // Usage: bench_paste [megabytes ...] [--timeout seconds]   (default: 1 10, 300 s a run)
 // Skips with a message where Xvfb, openbox, xdotool or xclip is missing.
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,51 +25,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/x_bench.h"
 #include "calculator/calculate_report.h"
 #include "calculator/control_wnd.h"
 #include "framework/controls.h"
 #include "framework/internal/native.h"
 #include "framework/services.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-bool OnPath(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
-            posix_spawn_file_actions_t* actions = nullptr) {
-  std::vector<std::string> env = extraEnv;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> envp, argv;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> copy = args;
-  for (std::string& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-}
+using namespace bench;
 
 // ---- the measured process
 
@@ -81,30 +48,6 @@ QTextDocument* DocumentOf(const Ref<TextArea>& field) {
   if (auto* rich = qobject_cast<QTextEdit*>(widget)) return rich->document();
   return nullptr;
 }
-
-// Runs f on the GUI thread through the event queue and waits for its answer.
-template <class F>
-auto InGui(F f) -> decltype(f()) {
-  std::packaged_task<decltype(f())()> task(std::move(f));
-  auto answer = task.get_future();
-  QMetaObject::invokeMethod(
-      qApp, [&task] { task(); }, Qt::QueuedConnection);
-  return answer.get();
-}
-
-// Asks the GUI thread until the condition holds there, then once more; the time of that last answer, or a
-// negative time when the limit passed first.
-template <class F>
-double UntilAnswered(Clock::time_point start, double limitMs, F condition) {
-  while (!InGui(condition)) {
-    if (MsSince(start) > limitMs) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  InGui([] { return true; });
-  return MsSince(start);
-}
-
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // xclip -verbose writes a line as it starts waiting for each request for the text, the first before any came.
 int TextRequestsLogged(const std::string& log) {
@@ -119,14 +62,7 @@ int Measure(int argc, char** argv, std::size_t bytes, double limitMs) {
   QApplication app(argc, argv);
   SetMessagePresenterForTesting([](const std::string&) {});
 
-  // A column of p values as a spreadsheet copies it: LF breaks, ten bytes a line.
-  std::string text;
-  text.reserve(bytes + 16);
-  for (long i = 0; text.size() + 10 <= bytes; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "0.%07ld\n", (i * 7919) % 10000000);
-    text += line;
-  }
+  const std::string text = PValueColumn(bytes);
   const long lines = static_cast<long>(text.size() / 10);
   std::string asTyped;  // the field gives its text with CR LF breaks
   for (char c : text) asTyped += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -167,7 +103,7 @@ int Measure(int argc, char** argv, std::size_t bytes, double limitMs) {
         std::fprintf(stderr, "the calculator window never took the focus\n");
         result = 1;
         Stop(owner);
-        InGui([] { return QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+        QuitFromDriver();
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -220,7 +156,7 @@ int Measure(int argc, char** argv, std::size_t bytes, double limitMs) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%ld %.1f %.1f %ld %d\n", lines, pasteMs, calculateMs, usage.ru_maxrss, transfers);
     std::fflush(stdout);
-    InGui([] { return QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    QuitFromDriver();
   });
   app.exec();
   driver.join();
@@ -240,33 +176,11 @@ struct Outcome {
 };
 
 Outcome RunSize(const char* self, double megabytes, double limitS, const std::string& display) {
-  int fds[2];
-  if (pipe(fds) != 0) std::exit(2);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
   const auto bytes = static_cast<std::size_t>(megabytes * 1024 * 1024);
-  pid_t pid = Spawn({self, "--measure", std::to_string(bytes), std::to_string(limitS * 1000)}, {"DISPLAY=" + display},
-                    &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
+  // The child reports before it ends; a child stuck past the limit is ended.
+  const std::string line =
+      MeasureInChild(self, {std::to_string(bytes), std::to_string(limitS * 1000)}, display, limitS * 1000);
   Outcome outcome;
-  std::string line;
-  const auto start = Clock::now();
-  // The child reports before it ends; a child stuck past the limit (plus set-up time) is killed.
-  for (;;) {
-    pollfd p{fds[0], POLLIN, 0};
-    const double left = limitS * 1000 + 30000 - MsSince(start);
-    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
-    char buffer[256];
-    const ssize_t got = read(fds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    line.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fds[0]);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
   outcome.finished = std::sscanf(line.c_str(), "%ld %lf %lf %ld %d", &outcome.lines, &outcome.pasteMs,
                                  &outcome.calculateMs, &outcome.peakKiB, &outcome.transfers) == 5;
   return outcome;
@@ -296,39 +210,9 @@ int main(int argc, char** argv) {
     }
   }
   if (sizes.empty()) sizes = {1, 10};
-  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip"}) {
-    if (!OnPath(tool)) {
-      std::printf("bench_paste: skipped, %s is not installed (it needs Xvfb, openbox, xdotool and xclip)\n", tool);
-      return 0;
-    }
-  }
-
-  int displayPipe[2];
-  if (pipe(displayPipe) != 0) return 2;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, displayPipe[0]);
-  const pid_t xvfb =
-      Spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-            {}, &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(displayPipe[1]);
-  std::string number;
-  char c;
-  while (read(displayPipe[0], &c, 1) == 1 && c != '\n') number += c;
-  close(displayPipe[0]);
-  if (xvfb <= 0 || number.empty()) {
-    std::printf("bench_paste: skipped, Xvfb did not start\n");
-    Stop(xvfb);
-    return 0;
-  }
-  const std::string display = ":" + number;
-  const pid_t wm = Spawn({"openbox"}, {"DISPLAY=" + display});
-  // The window manager is up once it has published its desktops.
-  const auto wmStart = Clock::now();
-  while (!Run("DISPLAY=" + display + " xdotool get_num_desktops >/dev/null 2>&1") && MsSince(wmStart) < 10000) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const std::optional<XSession> x = XSession::Start("bench_paste");
+  if (!x) return 0;
+  const std::string& display = x->Display();
 
   std::printf("Paste into the p-value field (Xvfb, openbox, xcb; Ctrl+V of a clipboard owned by xclip)\n");
   std::printf("  %8s %9s %18s %24s %10s %16s\n", "size", "lines", "paste", "Calculate 999 after", "peak RSS",
@@ -342,7 +226,5 @@ int main(int argc, char** argv) {
     std::printf("  %6.2f MB %9ld %18s %24s %7ld MB %16d\n", megabytes, o.lines, Figure(o.pasteMs, limitS).c_str(),
                 Figure(o.calculateMs, limitS).c_str(), o.peakKiB / 1024, o.transfers);
   }
-  Stop(wm);
-  Stop(xvfb);
   return 0;
 }
