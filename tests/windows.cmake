@@ -34,12 +34,23 @@ foreach(dll libstdc++-6.dll libwinpthread-1.dll)
 endforeach()
 list(JOIN PALL_WINE_DLL_PATH ":" PALL_WINE_DLL_PATH)
 
+# Qt's offscreen platform on Windows reads its fonts from one folder, not from Windows: the Liberation faces here,
+# which have the metrics of Arial, Courier New and Times New Roman (tests/support/gui_main.cpp names them).
+set(PALL_WINDOWS_FONTS ${CMAKE_BINARY_DIR}/fonts)
+file(GLOB fonts /usr/share/fonts/truetype/liberation/Liberation*.ttf)
+if(NOT fonts)
+  message(WARNING "No Liberation fonts (fonts-liberation): the GUI tests will fail for want of their faces")
+endif()
+file(REMOVE_RECURSE ${PALL_WINDOWS_FONTS})
+file(COPY ${fonts} DESTINATION ${PALL_WINDOWS_FONTS})
+
 set(PALL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(PALL_WINE_ENV
   "PALL_WINE=${PALL_WINE}"
   "PALL_WINESERVER=${PALL_WINESERVER}"
   "WINEPREFIX=${PALL_WINE_PREFIX}"
-  "PALL_WINE_DLL_PATH=${PALL_WINE_DLL_PATH}")
+  "PALL_WINE_DLL_PATH=${PALL_WINE_DLL_PATH}"
+  "QT_QPA_FONTDIR=${PALL_WINDOWS_FONTS}")
 # Found before the emulator is set, so that the checks written in Python run on the host as they are.
 find_package(Python3 COMPONENTS Interpreter)
 set(CMAKE_CROSSCOMPILING_EMULATOR bash;${CMAKE_CURRENT_SOURCE_DIR}/support/wine_run.sh)

@@ -31,6 +31,13 @@ if [[ ! -f "$WINEPREFIX.ready" ]]; then
   # No Mono and no Gecko: nothing here needs them, and their installers would ask for a download.
   WINEDLLOVERRIDES="mscoree,mshtml=" "$PALL_WINE" wineboot -i >/dev/null 2>&1 ||
     { echo "FAILED: wineboot -i could not make $WINEPREFIX"; exit 1; }
+  # Every Windows has Courier New, Arial and Times New Roman, which Wine lacks; the Liberation faces have their
+  # metrics. Without them Qt falls back to a proportional face where the program asks for a fixed-pitch one.
+  printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"Courier New"="Liberation Mono"' '"Arial"="Liberation Sans"' '"Times New Roman"="Liberation Serif"' \
+    >"$WINEPREFIX/drive_c/pallastrovane-fonts.reg"
+  "$PALL_WINE" regedit /S 'C:\pallastrovane-fonts.reg' >/dev/null 2>&1 ||
+    { echo "FAILED: the font replacements could not be set in $WINEPREFIX"; exit 1; }
   touch "$WINEPREFIX.ready"
 fi
 flock -u 9
