@@ -43,6 +43,9 @@ pids+=($program_pid)
 wait_for 60 program_window_shown || fail "no window of the program appeared"
 echo "start to first window: $(elapsed) s"
 ! calculator_shown || fail "the calculator appeared before the splash window gave way"
+# The splash window has no title (a message box from Qt or Windows would have one).
+first=$(xdotool getwindowname "$(program_windows | head -n 1)" 2>/dev/null)
+[[ -z "${first// /}" ]] || fail "the first window is \"$first\", not the splash window"
 # A picture for the eye only, once the splash window has had a moment to paint; nothing is decided by it.
 (sleep 1 && shot splash) &
 
