@@ -23,16 +23,9 @@ foreach(tool PALL_WINE PALL_WINESERVER)
   endif()
 endforeach()
 
-# The DLLs the test binaries load from where they were built: Qt's and MinGW's run-times.
-set(PALL_WINE_DLL_PATH $<TARGET_FILE_DIR:Qt6::Core>)
-foreach(dll libstdc++-6.dll libwinpthread-1.dll)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE path
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  get_filename_component(dir ${path} DIRECTORY)
-  get_filename_component(dir ${dir} REALPATH)
-  list(APPEND PALL_WINE_DLL_PATH ${dir})
-endforeach()
-list(JOIN PALL_WINE_DLL_PATH ":" PALL_WINE_DLL_PATH)
+# The test binaries load their DLLs from where they were built: Qt's and MinGW's run-times, the folders the deploy
+# searches (cmake/install.cmake).
+list(JOIN PALL_DLL_SEARCH ":" PALL_WINE_DLL_PATH)
 
 # Qt's offscreen platform on Windows reads its fonts from one folder, not from Windows: the Liberation faces here,
 # which have the metrics of Arial, Courier New and Times New Roman (tests/support/gui_main.cpp names them).
