@@ -6,7 +6,8 @@ FUZZ_RUNS ?= 10000000
 FUZZ_SMOKE_RUNS ?= 20000
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: all deps build run test test-default test-asan test-plain test-mingw fuzz-smoke bench fuzz format-check clean
+.PHONY: all deps build run test test-default test-asan test-plain test-mingw windows test-windows fuzz-smoke bench fuzz \
+  format-check clean
 
 all: build
 
@@ -20,7 +21,7 @@ build: deps
 run: build
 	build/default/Pallastrovane
 
-test: deps format-check test-default test-asan test-plain test-mingw fuzz-smoke
+test: deps format-check test-default test-asan test-plain test-mingw test-windows fuzz-smoke
 
 test-default:
 	cmake --preset default
@@ -49,6 +50,20 @@ test-mingw:
 	cmake -S . -B build/mingw -G Ninja -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_CXX_COMPILER=$(MINGW_CXX) \
 	  -DPALL_WITH_QT=OFF -DPALL_WERROR=ON
 	cmake --build build/mingw -j $(JOBS)
+
+# The program for 64-bit Windows: Qt for Windows is built once into a cache outside the checkout
+# (scripts/build-qt-windows, about 10 minutes the first time), then everything is cross-compiled with MinGW-w64 and
+# deployed to build/windows/Pallastrovane-win64/ and its zip, what a Windows user gets.
+windows: deps
+	qt=$$(scripts/build-qt-windows) && \
+	cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DPALL_QT_WINDOWS=$$qt \
+	  -DQT_HOST_PATH=/usr -DCMAKE_BUILD_TYPE=Release -DPALL_WERROR=ON -DPALL_BENCH=OFF
+	cmake --build build/windows -j $(JOBS)
+
+# Its tests under Wine: the suites that need no X server, the executable's identity data, and the deployed program
+# driven on Xvfb.
+test-windows: windows
+	ctest --test-dir build/windows --output-on-failure -j $(JOBS) --timeout 600
 
 fuzz-build:
 	cmake --preset fuzz

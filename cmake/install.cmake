@@ -18,6 +18,39 @@ if(WIN32)
   endif()
 endif()
 
+# What a Windows user gets: Pallastrovane-win64/ with the executable, the DLLs and Qt plug-ins it loads, its pictures
+# and icons, and the folder's zip (cmake/windows_deploy.cmake). Built with every build.
+if(MINGW)
+  find_program(PALL_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
+  find_program(PALL_MINGW_STRIP NAMES x86_64-w64-mingw32-strip REQUIRED)
+  # MinGW's own run-time DLLs (libstdc++, libgcc_s_seh, libwinpthread) sit where the compiler finds them.
+  set(PALL_DLL_SEARCH $<TARGET_FILE_DIR:Qt6::Core>)
+  foreach(dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE path
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(dir ${path} DIRECTORY)
+    get_filename_component(dir ${dir} REALPATH)
+    list(APPEND PALL_DLL_SEARCH ${dir})
+  endforeach()
+  set(PALL_QT_PLUGINS
+    platforms/qwindows.dll
+    styles/qwindowsvistastyle.dll
+    imageformats/qjpeg.dll imageformats/qgif.dll imageformats/qico.dll)
+  set(PALL_DEPLOY_DIR ${CMAKE_BINARY_DIR}/Pallastrovane-win64)
+  set(PALL_DEPLOY_ZIP ${CMAKE_BINARY_DIR}/Pallastrovane-win64.zip)
+  list(TRANSFORM RESOURCE_PICTURES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE pictures)
+  add_custom_command(
+    OUTPUT ${PALL_DEPLOY_ZIP}
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:Pallastrovane> -DOUT=${PALL_DEPLOY_DIR} -DZIP=${PALL_DEPLOY_ZIP}
+            "-DSEARCH=${PALL_DLL_SEARCH}" -DPLUGINS=${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}
+            "-DPLUGIN_LIST=${PALL_QT_PLUGINS}" "-DPICTURES=${pictures}" -DICONS=${PALL_RESOURCES}/icons
+            -DOBJDUMP=${PALL_MINGW_OBJDUMP} -DSTRIP=${PALL_MINGW_STRIP} -P ${CMAKE_SOURCE_DIR}/cmake/windows_deploy.cmake
+    DEPENDS Pallastrovane ${CMAKE_SOURCE_DIR}/cmake/windows_deploy.cmake ${pictures}
+    COMMENT "Deploying ${PALL_DEPLOY_DIR} and its zip"
+    VERBATIM)
+  add_custom_target(deploy ALL DEPENDS ${PALL_DEPLOY_ZIP})
+endif()
+
 # The resource manager finds installed pictures at <exe dir>/../share/pallastrovane, a path fixed in the program,
 # so the install only works with bin and share as siblings.
 if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share")

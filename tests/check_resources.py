@@ -4,9 +4,14 @@
   check_resources.py windres <windres> <preprocessor> <resources dir> <output .res>
   check_resources.py desktop <resources dir>
   check_resources.py pictures <resources dir>
+  check_resources.py exe <Pallastrovane.exe>
+  check_resources.py entry <Pallastrovane.exe with its symbols>
 
 The windres check reads the compiled resource back rather than the .rc text, since what Windows shows is what
-windres (or rc.exe) made of it: escapes, code pages and the icon file's own directory all come into play there.
+windres (or rc.exe) made of it: escapes, code pages and the icon file's own directory all come into play there. The
+exe check reads the same from the resource section of the built executable, as Explorer reads it, and that the file
+is a 64-bit GUI-subsystem program; the entry check follows its entry point to the start-up that calls wWinMain, and
+finds no other entry.
 Exit 0 passes, 1 fails, 77 skips (a tool that is not installed).
 """
 
@@ -218,6 +223,127 @@ def check_icons(c, entries):
     c.expect(sorted(found) == EXPECTED_ICONS, "icon group images %s, want %s" % (found, EXPECTED_ICONS))
 
 
+class PeFile:
+    """The parts of a PE32+ image that the checks read: headers, sections, resources, COFF symbols."""
+
+    def __init__(self, data):
+        self.data = data
+        if data[:2] != b"MZ":
+            raise ValueError("not an MZ executable")
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        (self.machine, sections, _, self.symbol_table, self.symbol_count, optional_size,
+         _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        opt = pe + 24
+        self.magic = struct.unpack_from("<H", data, opt)[0]
+        if self.magic != 0x20B:
+            raise ValueError("not a PE32+ (64-bit) image: optional header magic %#x" % self.magic)
+        self.entry = struct.unpack_from("<I", data, opt + 16)[0]
+        self.subsystem = struct.unpack_from("<H", data, opt + 68)[0]
+        directories = struct.unpack_from("<I", data, opt + 108)[0]
+        self.resource_rva = struct.unpack_from("<I", data, opt + 112 + 8 * 2)[0] if directories > 2 else 0
+        self.sections = []
+        for i in range(sections):
+            name, vsize, vaddr, raw_size, raw_ptr = struct.unpack_from("<8sIIII", data, opt + optional_size + 40 * i)
+            self.sections.append((name.rstrip(b"\0").decode("latin-1"), vaddr, max(vsize, raw_size), raw_ptr))
+
+    def offset(self, rva):
+        for _, vaddr, size, raw_ptr in self.sections:
+            if vaddr <= rva < vaddr + size:
+                return raw_ptr + rva - vaddr
+        raise ValueError("RVA %#x lies in no section" % rva)
+
+    def resources(self):
+        """The resource tree's leaves as (type, name, language, bytes), as parse_res gives a .res file's."""
+        if not self.resource_rva:
+            return []
+        base = self.offset(self.resource_rva)
+        data = self.data
+
+        def name_of(field):
+            if field & 0x80000000:
+                at = base + (field & 0x7FFFFFFF)
+                length = struct.unpack_from("<H", data, at)[0]
+                return data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+            return field
+
+        def walk(directory, path, depth):
+            named, numbered = struct.unpack_from("<HH", data, base + directory + 12)
+            for i in range(named + numbered):
+                field, target = struct.unpack_from("<II", data, base + directory + 16 + 8 * i)
+                key = path + [name_of(field)]
+                if target & 0x80000000:
+                    if depth >= 2:
+                        raise ValueError("resource tree deeper than type, name, language")
+                    yield from walk(target & 0x7FFFFFFF, key, depth + 1)
+                else:
+                    rva, size = struct.unpack_from("<II", data, base + target)
+                    at = self.offset(rva)
+                    yield (key[0], key[1], key[2], data[at:at + size])
+
+        return list(walk(0, [], 0))
+
+    def symbols(self):
+        """Defined COFF symbols as {name: rva}; empty once the file is stripped."""
+        if not self.symbol_table or not self.symbol_count:
+            return {}
+        data, table = self.data, self.symbol_table
+        strings = table + 18 * self.symbol_count
+        found, i = {}, 0
+        while i < self.symbol_count:
+            raw, value, section, _, _, aux = struct.unpack_from("<8sIhHBB", data, table + 18 * i)
+            if raw[:4] == b"\0\0\0\0":
+                at = strings + struct.unpack_from("<I", raw, 4)[0]
+                name = data[at:data.index(b"\0", at)].decode("latin-1")
+            else:
+                name = raw.rstrip(b"\0").decode("latin-1")
+            if 0 < section <= len(self.sections):
+                found.setdefault(name, self.sections[section - 1][1] + value)
+            i += 1 + aux
+        return found
+
+
+def read_pe(c, path):
+    try:
+        with open(path, "rb") as f:
+            return PeFile(f.read())
+    except (OSError, ValueError, struct.error) as e:
+        c.expect(False, "%s is not a readable 64-bit Windows executable: %s" % (path, e))
+        return None
+
+
+def exe(path):
+    c = Checks()
+    pe = read_pe(c, path)
+    if pe is None:
+        return c.finish("exe")
+    c.expect(pe.machine == 0x8664, "machine %#x, want x86-64 (0x8664)" % pe.machine)
+    c.expect(pe.subsystem == 2, "subsystem %d, want 2 (Windows GUI)" % pe.subsystem)
+    entries = pe.resources()
+    check_version(c, entries)
+    check_manifest(c, entries)
+    check_icons(c, entries)
+    return c.finish("exe")
+
+
+def entry(path):
+    c = Checks()
+    pe = read_pe(c, path)
+    if pe is None:
+        return c.finish("entry")
+    symbols = pe.symbols()
+    if not c.expect(symbols, "%s has no symbols to follow its entry point by" % path):
+        return c.finish("entry")
+    at_entry = sorted(name for name, rva in symbols.items() if rva == pe.entry)
+    c.expect("WinMainCRTStartup" in at_entry, "entry point is %s, want MinGW's GUI start-up" % at_entry)
+    # With -municode MinGW's start-up is its wmain, which hands wWinMain the four arguments; an ANSI WinMain or a
+    # POSIX main of our own would be another way in.
+    for name, wanted in (("wmain", True), ("wWinMain", True), ("WinMain", False), ("main", False)):
+        c.expect((name in symbols) == wanted, "%s is %sdefined in the executable" % (name, "not " if wanted else ""))
+    return c.finish("entry")
+
+
 def windres(tool, preprocessor, resources, output):
     c = Checks()
     rc = os.path.join(resources, "pallastrovane.rc")
@@ -312,6 +438,10 @@ def main(argv):
         return desktop(argv[2])
     if len(argv) == 3 and argv[1] == "pictures":
         return pictures(argv[2])
+    if len(argv) == 3 and argv[1] == "exe":
+        return exe(argv[2])
+    if len(argv) == 3 and argv[1] == "entry":
+        return entry(argv[2])
     print(__doc__, file=sys.stderr)
     return 2
 

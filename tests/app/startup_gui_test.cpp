@@ -24,6 +24,18 @@ namespace {
 
 using testing_support::WidgetOf;
 
+// Calls the entry as the platform's start-up does: on Windows through the declaration the C run-time calls, with an
+// instance handle and a writable command line.
+int CallEntry(const wchar_t* commandLine) {
+  int moduleInstance = 0;
+#ifdef _WIN32
+  std::wstring writable(commandLine);
+  return wWinMain(reinterpret_cast<HINSTANCE__*>(&moduleInstance), nullptr, writable.data(), 1);
+#else
+  return wWinMain(&moduleInstance, nullptr, commandLine, 1);
+#endif
+}
+
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,8 +62,7 @@ class StartupTest : public ::testing::Test {
       calculatorAfterKey = calculator && calculator->IsVisible() && !splash->IsVisible();
       if (calculator) WidgetOf(calculator)->close();
     });
-    int moduleInstance = 0;
-    return wWinMain(&moduleInstance, nullptr, commandLine, 1);
+    return CallEntry(commandLine);
   }
 
   std::vector<std::string> steps;
@@ -134,8 +145,7 @@ TEST_F(StartupTest, RegistersTheProgramsClassesInListOrder) {
 
 TEST_F(StartupTest, FailureWhileTheApplicationObjectIsMadeShowsNoWindowAndStillExits) {
   failAt = "NewAppInstance_";
-  int moduleInstance = 0;
-  int code = wWinMain(&moduleInstance, nullptr, L"", 1);
+  int code = CallEntry(L"");
 
   EXPECT_EQ(code, 1);
   EXPECT_EQ(steps, (std::vector<std::string>{"Main_", "EarlyStartup_", "NewAppInstance_"}));
@@ -171,8 +181,7 @@ TEST_F(StartupTest, AnythingThrownGetsTheDefaultHandling) {
     SetStartupObserverForTesting([&c](std::string_view step) {
       if (step == c.step) c.raise();
     });
-    int moduleInstance = 0;
-    EXPECT_EQ(wWinMain(&moduleInstance, nullptr, L"", 1), 1);
+    EXPECT_EQ(CallEntry(L""), 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];
     EXPECT_EQ(finalizersRun, 1);
@@ -182,8 +191,7 @@ TEST_F(StartupTest, AnythingThrownGetsTheDefaultHandling) {
 
 TEST_F(StartupTest, FailureInTheLateStartupSkipsTheEventLoop) {
   failAt = "MakeDefaultView_";
-  int moduleInstance = 0;
-  EXPECT_EQ(wWinMain(&moduleInstance, nullptr, L"", 1), 1);
+  EXPECT_EQ(CallEntry(L""), 1);
   EXPECT_EQ(steps.back(), "MakeDefaultView_");
   EXPECT_TRUE(RuntimeAppObject());
   EXPECT_EQ(messages.size(), 1u);

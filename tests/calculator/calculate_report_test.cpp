@@ -84,7 +84,10 @@ TEST(CalculateReportTest, WorkedExampleGivesExactReport) {
 
 TEST(CalculateReportTest, WorkedExampleUnderDecimalCommaLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  // The second name is Windows' own for the same locale.
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "German_Germany.1252") == nullptr) {
+    GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  }
   const Outcome outcome = Calculate("3", ".05", ".04\n.01\n.03");
   std::setlocale(LC_ALL, previous.c_str());
   EXPECT_TRUE(outcome.messages.empty());

@@ -135,7 +135,10 @@ class DecimalCommaLocale : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    // The second name is Windows' own for the same locale.
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "German_Germany.1252") == nullptr) {
+      GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    }
   }
   void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
 

@@ -197,6 +197,11 @@ TEST_F(DescriptionWndTest, BuildingAndClosingAThousandTimesLeavesNoObjectBehind)
 }
 
 TEST_F(DescriptionWndTest, PrintHandlerReturnsFalseWhenThePrintDialogIsCancelled) {
+#ifdef _WIN32
+  // There Qt shows Windows' own print dialog, modal outside Qt: no widget to cancel, and with a printer it would wait
+  // for a user.
+  GTEST_SKIP() << "the print dialog is Windows' own";
+#endif
   Ref<DescriptionWnd> window = Open();
   Ref<Delegate> print = window->MenuHandler("Print");
   ASSERT_NE(print, nullptr);
