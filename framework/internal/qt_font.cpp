@@ -30,6 +30,10 @@ QFont ControlFont(const Object& object) {
   // Courier 10 fits the 315-unit p-value field. Qt's points (at 96 dpi) would be a third larger and spill over.
   const double size = object.NumberProperty("FontSize", 0);
   if (size > 0) font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+  // Only outline faces: a family that exists only as a bitmap font (Windows' own "Courier" is one, at 13, 16 and 20
+  // pixels) would otherwise be taken at its nearest size, and a 10-unit report would come out a third wider and wrap.
+  // Passed over, the family list and the style hint find an outline face at the size asked for.
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::ForceOutline));
   font.setBold(object.BoolProperty("Bold"));
   font.setItalic(object.BoolProperty("Italic"));
   font.setUnderline(object.BoolProperty("Underline"));

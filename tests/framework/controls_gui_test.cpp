@@ -15,6 +15,7 @@
 #include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
@@ -943,6 +944,39 @@ TEST_F(ControlsTest, FontsFollowNameSizeAndStyle) {
   }
   auto field = Make<TextArea>({{"FontName", Text("Courier")}, {"FontSize", Single(10)}});
   EXPECT_TRUE(QFontInfo(Field(field)->document()->defaultFont()).fixedPitch());
+}
+
+// A bitmap font of 13 pixels named "Courier", as Windows has one: the list's 10 units must still give a fixed-pitch
+// face of 10 pixels, not the bitmap at its own size.
+TEST_F(ControlsTest, AFamilyThatIsOnlyABitmapFontIsPassedOverForAnOutlineFaceOfTheListsSize) {
+  std::string bdf =
+      "STARTFONT 2.1\nFONT -Test-Courier-Medium-R-Normal--13-100-75-75-M-80-ISO10646-1\nSIZE 10 75 75\n"
+      "FONTBOUNDINGBOX 8 13 0 -3\nSTARTPROPERTIES 9\nFAMILY_NAME \"Courier\"\nPIXEL_SIZE 13\nPOINT_SIZE 100\n"
+      "SPACING \"M\"\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nFONT_ASCENT 10\nFONT_DESCENT 3\n"
+      "DEFAULT_CHAR 32\nENDPROPERTIES\nCHARS 2\n";
+  for (const char* glyph : {"space\nENCODING 32", "zero\nENCODING 48"}) {
+    bdf += std::string("STARTCHAR ") + glyph + "\nSWIDTH 615 0\nDWIDTH 8 0\nBBX 8 13 0 -3\nBITMAP\n";
+    for (int row = 0; row < 13; ++row) bdf += glyph[0] == 'z' ? "3C\n" : "00\n";
+    bdf += "ENDCHAR\n";
+  }
+  bdf += "ENDFONT\n";
+  // A substitution (the Windows test main has one for Courier) would hide the fixture.
+  const QStringList substitutes = QFont::substitutes(QStringLiteral("Courier"));
+  QFont::removeSubstitutions(QStringLiteral("Courier"));
+  const int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromStdString(bdf));
+  QFont asked(QStringLiteral("Courier"));
+  asked.setPixelSize(10);
+  const bool bitmapWins = id >= 0 && QFontInfo(asked).pixelSize() == 13;
+
+  auto label = Make<Label>({{"FontName", Text("Courier")}, {"FontSize", Single(10)}});
+  const QFontInfo info(internal::Native::Widget(*label)->font());
+  const int pixels = info.pixelSize();
+  const bool fixed = info.fixedPitch();
+  QFontDatabase::removeApplicationFont(id);
+  QFont::insertSubstitutions(QStringLiteral("Courier"), substitutes);
+  if (!bitmapWins) GTEST_SKIP() << "this platform's font database takes no bitmap font from memory";
+  EXPECT_EQ(pixels, 10);
+  EXPECT_TRUE(fixed);
 }
 
 TEST_F(ControlsTest, ColoursAlignmentBorderAndBarsReachTheWidgets) {
