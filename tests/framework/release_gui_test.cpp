@@ -41,18 +41,33 @@ struct BoxScript {
 };
 BoxScript box;
 
-// A window whose acting handler starts its timer and then shows a message box (or fails, so that the default
-// handling shows one); the timer closes the window while that box is still up.
-class BoxWnd : public Window {
+// The shape of the windows here: a small shown window whose controls are added one by one, each with its list and,
+// where given, its handler.
+class FixtureWnd : public Window {
  public:
-  static const ClassInfo& ClassRecord();
-  const ClassInfo& GetClass() const override { return ClassRecord(); }
-
   void Layout() {
     RuntimeMassPropertySetter(
         shared_from_this(),
         PropertyList{{"Width", Integer(240)}, {"Height", Integer(120)}, {"Visible", Boolean(true)}}.Bytes());
   }
+
+ protected:
+  void Add(const std::string& name, const ClassInfo& cls, std::initializer_list<PropertyEntry> entries, int event = -1,
+           const Ref<Delegate>& handler = nullptr) {
+    Ref<Object> control = New_(cls);
+    AddControl_(name, control);
+    RuntimeMassPropertySetter(control, PropertyList(entries).Bytes());
+    if (handler) RuntimeAddEventHandler(control, event, handler);
+  }
+};
+
+// A window whose acting handler starts its timer and then shows a message box (or fails, so that the default
+// handling shows one); the timer closes the window while that box is still up.
+class BoxWnd : public FixtureWnd {
+ public:
+  static const ClassInfo& ClassRecord();
+  const ClassInfo& GetClass() const override { return ClassRecord(); }
+
   void CreateControls() {
     Ref<BoxWnd> self = std::static_pointer_cast<BoxWnd>(shared_from_this());
     Add("Go", PushButton::ClassRecord(),
@@ -74,13 +89,6 @@ class BoxWnd : public Window {
   }
 
  private:
-  void Add(const std::string& name, const ClassInfo& cls, std::initializer_list<PropertyEntry> entries, int event,
-           const Ref<Delegate>& handler) {
-    Ref<Object> control = New_(cls);
-    AddControl_(name, control);
-    RuntimeMassPropertySetter(control, PropertyList(entries).Bytes());
-    RuntimeAddEventHandler(control, event, handler);
-  }
   void Act(const std::string& event) {
     if (!box.armed || event != box.event || box.acted) return;
     box.acted = true;
@@ -182,28 +190,15 @@ TEST_F(NestedLoop, ATimerMayCloseTheWindowWhileItsHandlersMessageBoxIsUp) {
 }
 
 // A window with a field holding a text and a timer that closes the window when it fires.
-class DragWnd : public Window {
+class DragWnd : public FixtureWnd {
  public:
   static const ClassInfo& ClassRecord();
   const ClassInfo& GetClass() const override { return ClassRecord(); }
 
-  void Layout() {
-    RuntimeMassPropertySetter(
-        shared_from_this(),
-        PropertyList{{"Width", Integer(240)}, {"Height", Integer(120)}, {"Visible", Boolean(true)}}.Bytes());
-  }
   void CreateControls() {
-    Ref<Object> field = New_(TextArea::ClassRecord());
-    AddControl_("Field", field);
-    RuntimeMassPropertySetter(
-        field,
-        PropertyList{{"Left", Integer(10)}, {"Top", Integer(10)}, {"Width", Integer(220)}, {"Height", Integer(40)}}
-            .Bytes());
-    Ref<Object> closer = New_(Timer::ClassRecord());
-    AddControl_("Closer", closer);
-    RuntimeMassPropertySetter(closer, PropertyList{{"Period", Integer(1)}, {"RunMode", Enumeration(0)}}.Bytes());
-    RuntimeAddEventHandler(
-        closer, Timer::kAction,
+    Add("Field", TextArea::ClassRecord(),
+        {{"Left", Integer(10)}, {"Top", Integer(10)}, {"Width", Integer(220)}, {"Height", Integer(40)}});
+    Add("Closer", Timer::ClassRecord(), {{"Period", Integer(1)}, {"RunMode", Enumeration(0)}}, Timer::kAction,
         RuntimeCreateDelegate(&DragWnd::Closer_Action, std::static_pointer_cast<DragWnd>(shared_from_this()),
                               "( Timer )", 1));
   }
@@ -310,17 +305,13 @@ TEST(QtsOwnLoop, ATimerMayCloseTheWindowWhileTextIsDraggedOutOfItsField) {
 }
 
 // A window whose repeating timer counts its ticks, and closes the window at a given tick.
-class TickWnd : public Window {
+class TickWnd : public FixtureWnd {
  public:
   static const ClassInfo& ClassRecord();
   const ClassInfo& GetClass() const override { return ClassRecord(); }
 
   void CreateControls() {
-    Ref<Object> tick = New_(Timer::ClassRecord());
-    AddControl_("Tick", tick);
-    RuntimeMassPropertySetter(tick, PropertyList{{"Period", Integer(1)}, {"RunMode", Enumeration(2)}}.Bytes());
-    RuntimeAddEventHandler(
-        tick, Timer::kAction,
+    Add("Tick", Timer::ClassRecord(), {{"Period", Integer(1)}, {"RunMode", Enumeration(2)}}, Timer::kAction,
         RuntimeCreateDelegate(&TickWnd::Tick_Action, std::static_pointer_cast<TickWnd>(shared_from_this()), "( Timer )",
                               1));
   }
