@@ -22,6 +22,17 @@ std::vector<QPointer<QObject>>& PendingReleases() {
   return pending;
 }
 
+// Empties the list before anything is deleted, since deleting may release more. Each entry is checked only when its
+// turn comes: deleting one object may delete another on the list (its child), and one may be listed twice.
+template <class F>
+void ForEachPendingRelease(F f) {
+  std::vector<QPointer<QObject>> pending;
+  pending.swap(PendingReleases());
+  for (const QPointer<QObject>& object : pending) {
+    if (object) f(object.data());
+  }
+}
+
 // Whether an event loop runs above the outermost one (the framework's main loop, level 1, or level 0 where a test
 // processes events itself): such a loop was started inside some event's handling, which goes on when it returns.
 bool InNestedLoop() { return QThread::currentThread()->loopLevel() > (internal::MainLoopRunning() ? 1 : 0); }
@@ -29,11 +40,7 @@ bool InNestedLoop() { return QThread::currentThread()->loopLevel() > (internal::
 // Called only at the outermost loop level: Qt runs a deferred delete posted there once the event being handled (if
 // any) has returned, and never inside a loop that this event's handling starts.
 void DeleteLaterPending() {
-  std::vector<QPointer<QObject>> pending;
-  pending.swap(PendingReleases());
-  for (const QPointer<QObject>& object : pending) {
-    if (object) object->deleteLater();
-  }
+  ForEachPendingRelease([](QObject* object) { object->deleteLater(); });
 }
 
 // Every event loop tells its dispatcher each time it processes events; back at the outermost level, with no
@@ -41,11 +48,7 @@ void DeleteLaterPending() {
 // with it.
 void WatchEventLoops() {
   static const bool deletedAtTheEnd = [] {
-    qAddPostRoutine([] {
-      std::vector<QPointer<QObject>> pending;
-      pending.swap(PendingReleases());
-      for (const QPointer<QObject>& object : pending) delete object.data();
-    });
+    qAddPostRoutine([] { ForEachPendingRelease([](QObject* object) { delete object; }); });
     return true;
   }();
   (void)deletedAtTheEnd;
