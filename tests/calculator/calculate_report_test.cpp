@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/text.h"
+#include "tests/support/decimal_comma_locale.h"
 #include "tests/support/table_rows.h"
 
 namespace {
@@ -84,10 +85,7 @@ TEST(CalculateReportTest, WorkedExampleGivesExactReport) {
 
 TEST(CalculateReportTest, WorkedExampleUnderDecimalCommaLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
-  // The second name is Windows' own for the same locale.
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "German_Germany.1252") == nullptr) {
-    GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-  }
+  if (!testing_support::SetDecimalCommaLocale()) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
   const Outcome outcome = Calculate("3", ".05", ".04\n.01\n.03");
   std::setlocale(LC_ALL, previous.c_str());
   EXPECT_TRUE(outcome.messages.empty());

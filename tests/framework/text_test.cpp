@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/object.h"
+#include "tests/support/decimal_comma_locale.h"
 #include "tests/support/table_rows.h"
 
 namespace {
@@ -135,10 +136,7 @@ class DecimalCommaLocale : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::setlocale(LC_ALL, nullptr);
-    // The second name is Windows' own for the same locale.
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale(LC_ALL, "German_Germany.1252") == nullptr) {
-      GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-    }
+    if (!testing_support::SetDecimalCommaLocale()) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
   }
   void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
 
